@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the game, writes the demo data tree and starts Playcourt on it.
+# Arguments are passed to the game (for example: win).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash tools/deps.sh
+
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DWT_BUILD_TESTS=OFF -DWT_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+data="$root/demo-data"
+if [ -x "$build/tools/wtbuild/wtbuild" ]; then
+  "$build/tools/wtbuild/wtbuild" demo "$data"
+fi
+mkdir -p "$data"
+cd "$data"
+exec "$root/$build/game/Playcourt" "$@"

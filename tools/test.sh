@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer,
+# runs every test (the window tests under a virtual X server), then runs each
+# fuzz target briefly over its seed corpus.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash tools/deps.sh
+
+jobs=$(nproc)
+build=build/test
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DWT_SANITIZE=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+run_ctest=(ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600)
+if command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 1024x768x24" "${run_ctest[@]}"
+else
+  "${run_ctest[@]}"
+fi
+
+# Fuzz targets need clang's libFuzzer.
+if command -v clang++ >/dev/null && [ -n "$(ls fuzz/*/ 2>/dev/null)" ]; then
+  fbuild=build/fuzz
+  cmake -S . -B "$fbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+        -DWT_SANITIZE=ON -DWT_BUILD_FUZZ=ON -DWT_BUILD_TESTS=OFF -DWT_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$fbuild" -j "$jobs"
+  bash tools/fuzz.sh "$fbuild" 20
+fi
