@@ -1,0 +1,24 @@
+#include "tools/wtbuild/demo.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace wtbuild {
+
+bool BuildDemo(const std::filesystem::path& root) {
+  std::error_code ec;
+  // Folder names are lower case: the game's file layer resolves names
+  // case-insensitively.
+  for (const char* dir : {"art/menu", "art/help", "art/images", "art/font", "sounds", "levels",
+                          "movies", "data"}) {
+    std::filesystem::create_directories(root / dir, ec);
+    if (ec) {
+      std::fprintf(stderr, "wtbuild: cannot create %s: %s\n", (root / dir).c_str(),
+                   ec.message().c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace wtbuild
