@@ -58,7 +58,6 @@ class HeadlessDisplaySystem : public DisplaySystem, public SurfaceHost {
   DisplayMode currentMode;  // zero until a mode switch
   int modeSwitches = 0;
   int enumerateDevicesCalls = 0;
-  int testCreations = 0;     // displays created and released at once
   int displaysCreated = 0;
   int lastDeviceIndex = -1;  // -1: default device
   int commits = 0;

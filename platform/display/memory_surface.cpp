@@ -161,6 +161,11 @@ DisplayStatus MemorySurface::Flip() {
   return DisplayStatus::kOk;
 }
 
+Surface* MemorySurface::AttachedBack() {
+  if (!back_ || host_->Check(DisplayOp::kAttachedBack) != DisplayStatus::kOk) return nullptr;
+  return back_.get();
+}
+
 DisplayStatus MemorySurface::Attach(Surface* depth) {
   if (DisplayStatus s = host_->Check(DisplayOp::kAttachDepth); s != DisplayStatus::kOk) return s;
   if (!depth || depth->Kind() != SurfaceKind::kZBuffer) return DisplayStatus::kFailed;

@@ -100,7 +100,7 @@ class MemorySurface : public Surface {
   DisplayStatus Blit(const DisplayRect& dest, Surface* source, const DisplayRect& sourceRect) override;
   DisplayStatus Fill(const DisplayRect& dest, uint32_t pixel) override;
   DisplayStatus Flip() override;
-  Surface* AttachedBack() override { return back_.get(); }
+  Surface* AttachedBack() override;
   DisplayStatus Attach(Surface* depth) override;
   Surface* AttachedDepth() override { return depth_; }
 
