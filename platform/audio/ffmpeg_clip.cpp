@@ -103,12 +103,10 @@ AudioClipRef DecodeOpened(AVFormatContext* fmt) {
     }
     avcodec_send_packet(ctx, nullptr);
     if (!tooLong) drain();
-    if (!tooLong && clip->Frames() > 0) {
-      clip->rate = ctx->sample_rate;
-      clip->channels = outChannels;
-      clip->sourceFrameBytes = 2 * outChannels;
-      result = clip;
-    }
+    clip->rate = ctx->sample_rate;
+    clip->channels = outChannels;
+    clip->sourceFrameBytes = 2 * outChannels;
+    if (!tooLong && clip->Frames() > 0) result = clip;
   }
   swr_free(&swr);
   av_frame_free(&frame);
