@@ -110,7 +110,24 @@ bool DirectSoundDriver::LoadSound(int id, File* source, bool loop, int priority,
   if (id <= 0 || id > kMaxSoundId || !source) return false;
   WaveInfo info;
   std::unique_ptr<uint8_t[]> samples = ParseWave(source, &info);
+  return StoreSamples(id, info, std::move(samples), loop, priority, volume, pan);
+}
+
+bool DirectSoundDriver::LoadSoundImage(int id, const uint8_t* image, size_t size, bool loop,
+                                       int priority, int volume, int pan) {
+  if (id <= 0 || id > kMaxSoundId) return false;
+  MemoryWaveSource source(image, size);
+  WaveInfo info;
+  std::unique_ptr<uint8_t[]> samples = ParseWaveSource(source, &info);
+  return StoreSamples(id, info, std::move(samples), loop, priority, volume, pan);
+}
+
+bool DirectSoundDriver::StoreSamples(int id, const WaveInfo& info,
+                                     std::unique_ptr<uint8_t[]> samples, bool loop, int priority,
+                                     int volume, int pan) {
   if (!samples) return false;
+  // The static buffer: samples in the mixer's form, shared by every voice
+  // that plays them.
   platform::AudioClipRef clip =
       platform::MakePcmClip(samples.get(), static_cast<size_t>(info.dataSize), info.channels,
                             info.sampleRate, info.bitsPerSample);

@@ -35,6 +35,10 @@ class DirectSoundDriver : public SoundDriver {
   bool IsVoicePaused(int voice) override;
   bool IsVoiceFree(int voice) override;
 
+  // LoadSound from a WAV file image in memory.
+  bool LoadSoundImage(int id, const uint8_t* image, size_t size, bool loop, int priority,
+                      int volume, int pan);
+
   platform::AudioDevice* GetAudioDevice() { return device.get(); }
   const SoundEntry* GetEntry(int id) const;
 
@@ -46,6 +50,8 @@ class DirectSoundDriver : public SoundDriver {
   static void PanGains(int32_t centibels, float* left, float* right);
 
  private:
+  bool StoreSamples(int id, const WaveInfo& info, std::unique_ptr<uint8_t[]> samples, bool loop,
+                    int priority, int volume, int pan);
   platform::Mixer* GetMixer() { return device ? device->GetMixer() : nullptr; }
   int Buffer(int voice) const { return ValidVoice(voice) && voice < voiceCount ? voiceBuffers[voice] : -1; }
 

@@ -104,12 +104,24 @@ const SoundEntry* MilesSoundDriver::GetEntry(int id) const {
 
 bool MilesSoundDriver::LoadSound(int id, File* source, bool loop, int priority, int volume, int pan) {
   if (id <= 0 || id > kMaxSoundId || !source) return false;
+  std::shared_ptr<uint8_t[]> image;
+  uint32_t size = 0;
+  if (!sound_io::ReadWholeFile(source, &image, &size)) return false;
+  return LoadSoundImage(id, std::move(image), size, sound_io::Extension(source), loop, priority,
+                        volume, pan);
+}
+
+bool MilesSoundDriver::LoadSoundImage(int id, std::shared_ptr<uint8_t[]> image, uint32_t size,
+                                      const char* extension, bool loop, int priority, int volume,
+                                      int pan) {
+  if (id <= 0 || id > kMaxSoundId || !image || size == 0) return false;
   SoundEntry e;
   e.Init();
   e.SetDefaults(loop, priority, volume, pan);
-  if (!sound_io::ReadWholeFile(source, &e.data, &e.size)) return false;
+  e.data = std::move(image);
+  e.size = size;
   if (!GetWaveImageInfo(e.data.get(), e.size, nullptr)) {
-    if (!IsMp3Extension(sound_io::Extension(source))) return false;
+    if (!IsMp3Extension(extension ? extension : "")) return false;
     e.flags |= SoundEntry::kCompressed;
   }
   if (IsSoundLoaded(id)) UnloadSound(id);

@@ -56,6 +56,11 @@ class MilesSoundDriver : public SoundDriver {
   bool IsVoicePaused(int voice) override;
   bool IsVoiceFree(int voice) override;
 
+  // LoadSound from a file image already in memory; extension is the file's
+  // (with its dot), which tells a compressed sound.
+  bool LoadSoundImage(int id, std::shared_ptr<uint8_t[]> image, uint32_t size,
+                      const char* extension, bool loop, int priority, int volume, int pan);
+
   // The output the voices play on (for movie sound); null before Init.
   platform::AudioDevice* GetAudioDevice() { return device.get(); }
   // "Device: " and the output's description, set by Init.

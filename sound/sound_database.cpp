@@ -10,8 +10,7 @@ SoundDatabase::~SoundDatabase() = default;
 bool SoundDatabase::Init(int recordCapacity, int, int nameBucketsLog2, int) {
   records.clear();
   records.reserve(recordCapacity > 0 ? static_cast<size_t>(recordCapacity) : 0);
-  names.clear();
-  if (nameBucketsLog2 > 0 && nameBucketsLog2 < 24) names.reserve(size_t{1} << nameBucketsLog2);
+  names.Init(nameBucketsLog2 >= 0 && nameBucketsLog2 <= 24 ? nameBucketsLog2 : 13);
   groupA = groupB = 1;
   ungrouped.Clear();
   groupAOnly.Clear();
@@ -28,10 +27,12 @@ std::string SoundDatabase::Fold(const char* name) {
   return s;
 }
 
-int SoundDatabase::FindRecord(const char* name) const {
-  auto it = names.find(Fold(name));
-  return it == names.end() ? 0 : it->second;
+int SoundDatabase::Lookup(const std::string& name) const {
+  const auto* e = names.Find(String(name.c_str()));
+  return e && e->value.Get() ? *e->value.Get() : 0;
 }
+
+int SoundDatabase::FindRecord(const char* name) const { return name ? Lookup(Fold(name)) : 0; }
 
 const SoundRecord* SoundDatabase::GetRecord(int id) const {
   if (id <= 0 || id >= static_cast<int>(records.size())) return nullptr;
@@ -40,7 +41,9 @@ const SoundRecord* SoundDatabase::GetRecord(int id) const {
 
 bool SoundDatabase::Register(const std::string& name, bool loop, int priority, int volume, int pan,
                              int r1, int r2, int r3) {
-  if (names.count(name)) return false;
+  if (Lookup(name) != 0) return false;
+  // Registering before Init still works: the map gets its default size.
+  if (names.BucketCount() == 0 && !names.Init(13)) return false;
   int id = records.empty() ? 1 : static_cast<int>(records.size());
   SoundRecord r;
   r.name.reset(new (std::nothrow) char[name.size() + 1]);
@@ -54,8 +57,9 @@ bool SoundDatabase::Register(const std::string& name, bool loop, int priority, i
   r.reserved[1] = r2;
   r.reserved[2] = r3;
   if (records.size() <= static_cast<size_t>(id)) records.resize(static_cast<size_t>(id) + 1);
+  SharedRef<int32_t> value(new (std::nothrow) int32_t(id));
+  if (!value.Get() || !names.Insert(String(r.name.get()), value)) return false;
   records[static_cast<size_t>(id)] = std::move(r);
-  names[name] = id;
   UpdateBounds(id, groupA, groupB);
   return true;
 }
@@ -68,12 +72,12 @@ void SoundDatabase::UpdateBounds(int id, int a, int b) {
 
 bool SoundDatabase::LoadFolded(const std::string& name, bool loop, int priority, int volume,
                                int pan, int r1, int r2, int r3) {
-  auto it = names.find(name);
-  if (it == names.end()) {
+  int rid = Lookup(name);
+  if (rid == 0) {
     if (!Register(name, loop, priority, volume, pan, r1, r2, r3)) return false;
-    it = names.find(name);
+    rid = Lookup(name);
   }
-  SoundRecord& r = records[static_cast<size_t>(it->second)];
+  SoundRecord& r = records[static_cast<size_t>(rid)];
   if (r.driverSoundId != 0) return true;
   SoundDriver* driver = SoundDriver::GetCurrent();
   if (!driver) return true;
@@ -100,15 +104,15 @@ bool SoundDatabase::LoadUngrouped(const char* name, bool loop, int priority, int
 }
 
 int SoundDatabase::FindOrLoad(const std::string& name) {
-  auto it = names.find(name);
-  if (it != names.end()) {
-    SoundRecord& r = records[static_cast<size_t>(it->second)];
-    if (r.driverSoundId == 0) LoadFolded(name, false, 0, 127, 64, -1, -1, -1);
-    return r.driverSoundId != 0 ? it->second : 0;
+  int rid = Lookup(name);
+  if (rid != 0) {
+    if (records[static_cast<size_t>(rid)].driverSoundId == 0)
+      LoadFolded(name, false, 0, 127, 64, -1, -1, -1);
+    return records[static_cast<size_t>(rid)].driverSoundId != 0 ? rid : 0;
   }
   if (!LoadFolded(name, false, 0, 127, 64, -1, -1, -1)) return 0;
-  it = names.find(name);
-  return it != names.end() && records[static_cast<size_t>(it->second)].driverSoundId ? it->second : 0;
+  rid = Lookup(name);
+  return rid != 0 && records[static_cast<size_t>(rid)].driverSoundId ? rid : 0;
 }
 
 bool SoundDatabase::PlayRecord(int id) {
@@ -132,9 +136,9 @@ uint32_t SoundDatabase::GetSampleId(const char* name) {
 
 bool SoundDatabase::Stop(const char* name) {
   if (!name) return false;
-  auto it = names.find(Fold(name));
-  if (it == names.end()) return false;
-  const SoundRecord& r = records[static_cast<size_t>(it->second)];
+  int rid = Lookup(Fold(name));
+  if (rid == 0) return false;
+  const SoundRecord& r = records[static_cast<size_t>(rid)];
   SoundDriver* driver = SoundDriver::GetCurrent();
   if (r.driverSoundId == 0 || !driver) return false;
   return driver->QueueStop(static_cast<int>(r.driverSoundId));
@@ -144,7 +148,7 @@ void SoundDatabase::UnloadRecord(int id) {
   if (id <= 0 || id >= static_cast<int>(records.size())) return;
   SoundRecord& r = records[static_cast<size_t>(id)];
   if (r.name) {
-    names.erase(std::string(r.name.get()));
+    names.Remove(String(r.name.get()));
     r.name.reset();
   }
   if (r.driverSoundId != 0) {
@@ -174,9 +178,8 @@ void SoundDatabase::TrimTail() {
 
 void SoundDatabase::Unload(const char* name) {
   if (!name) return;
-  auto it = names.find(Fold(name));
-  if (it == names.end()) return;
-  UnloadRecord(it->second);
+  int rid = Lookup(Fold(name));
+  if (rid != 0) UnloadRecord(rid);
 }
 
 void SoundDatabase::UnloadRange(Bounds& bounds) {
@@ -192,5 +195,5 @@ void SoundDatabase::Shutdown() {
   groupA = groupB = 1;
   records.clear();
   records.shrink_to_fit();
-  names.clear();
+  names.Clear();
 }

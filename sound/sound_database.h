@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "core/string_hash_map.h"
 
 struct SoundRecord {
   std::shared_ptr<char[]> name;  // lower-cased path; empty = free slot
@@ -59,6 +60,7 @@ class SoundDatabase {
   };
 
   static std::string Fold(const char* name);
+  int Lookup(const std::string& name) const;
   int FindOrLoad(const std::string& name);
   bool LoadFolded(const std::string& name, bool loop, int priority, int volume, int pan, int r1,
                   int r2, int r3);
@@ -75,6 +77,7 @@ class SoundDatabase {
   Bounds groupAOnly;
   int32_t groupB = 1;
   Bounds groupAB;
-  std::unordered_map<std::string, int> names;
+  // lower-cased name -> record id
+  StringHashMap<int32_t> names;
   std::vector<SoundRecord> records;
 };

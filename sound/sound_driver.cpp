@@ -135,11 +135,14 @@ void SoundDriver::ProcessCommands() {
     }
     head = (head + 1) & (kRingSize - 1);
   }
-  // One step of the unload sweep over the low id range.
-  if (g_sound_gc_cursor >= kFirstLoadedId) g_sound_gc_cursor = 1;
-  if (IsSoundLoaded(g_sound_gc_cursor) && !IsSoundPlaying(g_sound_gc_cursor))
-    UnloadSound(g_sound_gc_cursor);
-  ++g_sound_gc_cursor;
+  // Four steps of the unload sweep over the low id range: every silent
+  // sound there goes within 12 updates.
+  for (int step = 0; step < 4; ++step) {
+    if (g_sound_gc_cursor >= kFirstLoadedId) g_sound_gc_cursor = 1;
+    if (IsSoundLoaded(g_sound_gc_cursor) && !IsSoundPlaying(g_sound_gc_cursor))
+      UnloadSound(g_sound_gc_cursor);
+    ++g_sound_gc_cursor;
+  }
 }
 
 int SoundDriver::LoadSoundFile(const char* path, File* source, bool loop, int priority, int volume,

@@ -5,7 +5,6 @@
 
 #include "sound/wave.h"
 
-#if __has_include("core/file.h")
 #include "core/file.h"
 
 namespace sound_io {
@@ -92,12 +91,3 @@ std::unique_ptr<uint8_t[]> ParseWaveFile(File* file, WaveInfo* info) {
 
 }  // namespace sound_io
 
-#else
-// Until the file layer exists no sound file opens.
-namespace sound_io {
-int WithOpenedFile(const char*, File*, const std::function<int(File*)>&) { return 0; }
-bool ReadWholeFile(File*, std::shared_ptr<uint8_t[]>*, uint32_t*) { return false; }
-const char* Extension(File*) { return ""; }
-std::unique_ptr<uint8_t[]> ParseWaveFile(File*, WaveInfo*) { return nullptr; }
-}  // namespace sound_io
-#endif

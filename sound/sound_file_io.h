@@ -6,6 +6,7 @@
 #include <memory>
 
 class File;
+struct WaveInfo;
 
 namespace sound_io {
 
@@ -20,6 +21,6 @@ bool ReadWholeFile(File* file, std::shared_ptr<uint8_t[]>* data, uint32_t* size)
 // The open file's extension with its dot ("" when none).
 const char* Extension(File* file);
 
-std::unique_ptr<uint8_t[]> ParseWaveFile(File* file, struct WaveInfo* info);
+std::unique_ptr<uint8_t[]> ParseWaveFile(File* file, WaveInfo* info);
 
 }  // namespace sound_io
