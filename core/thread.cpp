@@ -110,6 +110,8 @@ void Thread::ExitToScheduler() {
 ThreadManager::ThreadManager() = default;
 
 ThreadManager::~ThreadManager() {
+  // The running thread's own stack would go with it.
+  if (platform::Fiber::Current() != nullptr) Fatal("the thread manager was deleted from inside a thread.");
   while (head_) {
     ThreadNode* node = head_;
     Unlink(node);
