@@ -136,7 +136,10 @@ bool ThreadManager::StartThread(Thread* t, int state, int stackSize) {
   if (!t->AllocateStack(stackSize)) return false;
   t->SetState(state);
   auto* node = new (std::nothrow) ThreadNode();
-  if (!node) return false;
+  if (!node) {
+    t->FreeStack();  // the caller keeps the thread, not its stack
+    return false;
+  }
   node->thread = t;
   node->previous = tail_;
   if (tail_)

@@ -157,7 +157,8 @@ TEST_F(GameTest, SoundFailureOkFallsBackToTheSilentDriver) {
   EXPECT_EQ(windows->boxes[0].caption, "Unable to initialize sound");
   EXPECT_EQ(windows->boxes[0].buttons, platform::MessageBoxButtons::OkCancel);
   ASSERT_NE(game.GetSoundDriverObject(), nullptr);
-  EXPECT_EQ(typeid(*game.GetSoundDriverObject()), typeid(SoundDriver));
+  SoundDriver* silent = game.GetSoundDriverObject();
+  EXPECT_EQ(typeid(*silent), typeid(SoundDriver));
   EXPECT_TRUE(Logged("sound.delete"));
   // The silent driver takes the engine's calls.
   game.GetSoundDriverObject()->Update(game.GetSoundInfo());
