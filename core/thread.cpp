@@ -110,6 +110,8 @@ void Thread::ExitToScheduler() {
 ThreadManager::ThreadManager() = default;
 
 ThreadManager::~ThreadManager() {
+  // The running thread's own stack would go with it.
+  if (platform::Fiber::Current() != nullptr) Fatal("the thread manager was deleted from inside a thread.");
   while (head_) {
     ThreadNode* node = head_;
     Unlink(node);
@@ -134,7 +136,10 @@ bool ThreadManager::StartThread(Thread* t, int state, int stackSize) {
   if (!t->AllocateStack(stackSize)) return false;
   t->SetState(state);
   auto* node = new (std::nothrow) ThreadNode();
-  if (!node) return false;
+  if (!node) {
+    t->FreeStack();  // the caller keeps the thread, not its stack
+    return false;
+  }
   node->thread = t;
   node->previous = tail_;
   if (tail_)

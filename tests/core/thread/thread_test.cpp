@@ -191,11 +191,15 @@ TEST(ThreadManager, DeepButFittingRecursionRuns) {
   EXPECT_EQ(depth, 200);
 }
 
-int Overflow(int n) {
+// Each frame keeps its own block alive across the call, so no optimiser can
+// turn the recursion into a loop.
+__attribute__((noinline)) int Overflow(int n) {
   volatile char pad[4096];
   pad[0] = static_cast<char>(n);
   if (n < 0) return 0;  // never: keeps the recursion unbounded without a warning
-  return Overflow(n + 1) + pad[0];
+  int r = Overflow(n + 1);
+  asm volatile("" : : "r"(pad) : "memory");
+  return r + pad[0];
 }
 
 TEST(ThreadManagerDeathTest, StackOverflowStopsTheProgramWithAMessage) {

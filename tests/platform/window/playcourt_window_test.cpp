@@ -25,7 +25,8 @@ std::string Capture(const std::string& command) {
 
 int CountWindows(const std::string& title) {
   std::string tree = Capture("xwininfo -root -tree 2>/dev/null");
-  std::string needle = "\"" + title + "\": (";
+  // Title, then the class: both carry the application's name.
+  std::string needle = "\"" + title + "\": (\"" + title + "\" \"" + title + "\")";
   int count = 0;
   for (size_t at = tree.find(needle); at != std::string::npos; at = tree.find(needle, at + 1))
     ++count;
