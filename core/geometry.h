@@ -30,6 +30,9 @@ struct Rect {
   // Stores the overlap of a and b (even when it is empty); true when it is
   // not empty. a or b may be this rectangle.
   bool Intersect(const Rect& a, const Rect& b);
+  // Intersects this rectangle with other in place; true when the result is
+  // not empty.
+  bool ClipTo(const Rect& other) { return Intersect(*this, other); }
   void Offset(int dx, int dy);
   // Moves every edge n pixels inwards (a negative n inflates); true while the
   // result still has a width and height of 0 or more.
