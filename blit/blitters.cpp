@@ -232,8 +232,23 @@ inline void Run(Addr d, const uint8_t* s, int n) {
       Run<T, Mirror, Op, W / 2>(d, s, n);
       return;
     }
-    const B last(d, s, n - B::kLanes);
-    for (int i = 0; i < n - B::kLanes; i += B::kLanes) B(d, s, i).Put();
+    constexpr int K = B::kLanes;
+    if constexpr (Op::kCopy) {
+      // Copies by size class: blocks from both ends that overlap in the
+      // middle, so that a run takes few, well-predicted branches.
+      if (n <= 2 * K) {
+        const B a(d, s, 0), b(d, s, n - K);
+        a.Put(), b.Put();
+        return;
+      }
+      if (n <= 4 * K) {
+        const B a(d, s, 0), b(d, s, K), c(d, s, n - 2 * K), e(d, s, n - K);
+        a.Put(), b.Put(), c.Put(), e.Put();
+        return;
+      }
+    }
+    const B last(d, s, n - K);
+    for (int i = 0; i < n - K; i += K) B(d, s, i).Put();
     last.Put();
   }
 }
