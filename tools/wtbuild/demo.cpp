@@ -1,5 +1,8 @@
 #include "tools/wtbuild/demo.h"
 
+#include "tools/wtbuild/qva.h"
+#include "tools/wtbuild/qvf.h"
+
 #include <cstdio>
 #include <system_error>
 
@@ -18,6 +21,8 @@ bool BuildDemo(const std::filesystem::path& root) {
       return false;
     }
   }
+  if (!WriteDemoCursor(root)) return false;
+  if (!WriteDemoFonts(root)) return false;
   return true;
 }
 
