@@ -11,6 +11,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "blit/vandrel.h"
 
 namespace {
@@ -49,8 +53,67 @@ VANDREL_VEC(uint32_t, 8)
 #undef VANDREL_VEC
 
 template <class V, size_t... I>
-inline V ReverseLanes(V v, std::index_sequence<I...>) {
+inline V ReverseAll(V v, std::index_sequence<I...>) {
   return __builtin_shufflevector(v, v, (sizeof...(I) - 1 - I)...);
+}
+
+template <size_t W>
+struct UintOf;
+template <>
+struct UintOf<2> {
+  using type = uint16_t;
+};
+template <>
+struct UintOf<4> {
+  using type = uint32_t;
+};
+template <>
+struct UintOf<8> {
+  using type = uint64_t;
+};
+
+// Reverses the order of B-byte lanes in an integer of W bytes.
+template <size_t B, size_t W, class U>
+inline U ReverseInt(U x) {
+  if constexpr (B == 1) {
+    if constexpr (W == 2) return __builtin_bswap16(x);
+    if constexpr (W == 4) return __builtin_bswap32(x);
+    if constexpr (W == 8) return __builtin_bswap64(x);
+  } else if constexpr (B * 2 == W) {
+    return U(x << (8 * B) | x >> (8 * B));
+  } else {  // four 2-byte lanes
+    x = x << 32 | x >> 32;
+    return ((x & 0x0000FFFF0000FFFFull) << 16) | ((x >> 16) & 0x0000FFFF0000FFFFull);
+  }
+}
+
+// Reverses the pixel order of a vector (the block of a mirrored run).
+template <class V>
+inline V ReverseLanes(V v) {
+  constexpr size_t W = sizeof(V);
+  constexpr size_t B = sizeof(v[0]);
+  if constexpr (W <= 8) {
+    typename UintOf<W>::type x;
+    std::memcpy(&x, &v, W);
+    x = ReverseInt<B, W>(x);
+    std::memcpy(&v, &x, W);
+    return v;
+  } else {
+#if defined(__SSE2__)
+    __m128i x;
+    std::memcpy(&x, &v, 16);
+    if constexpr (B == 4) {
+      x = _mm_shuffle_epi32(x, 0x1B);
+    } else {
+      x = _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0x1B), 0x1B), 0x4E);
+      if constexpr (B == 1) x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+    }
+    std::memcpy(&v, &x, 16);
+    return v;
+#else
+    return ReverseAll(v, std::make_index_sequence<W / B>());
+#endif
+  }
 }
 
 template <class V, class T>
@@ -120,7 +183,7 @@ inline void Block(Addr d, const uint8_t* s, int i) {
   using V = typename Vec<T, W>::type;
   constexpr int kLanes = W / sizeof(T);
   V v = Load<V>(s + size_t(i) * sizeof(T));
-  if constexpr (Mirror) v = ReverseLanes(v, std::make_index_sequence<kLanes>());
+  if constexpr (Mirror) v = ReverseLanes(v);
   Addr at = BlockAt<T, Mirror>(d, i, kLanes);
   if constexpr (!Op::kCopy) {
     v = Op::Mix(v, Load<V>(reinterpret_cast<const void*>(at)), Splat<V>(T(MaskOf<Op>::q)),
