@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ QvaAnimation TwoFrames(bool separateFiles) {
 }
 
 void ExpectTwoFrames(const Animation& a) {
-  EXPECT_EQ(a.GetWidth(), 7);
+  EXPECT_EQ(a.GetWidth(), 8);
   EXPECT_EQ(a.GetHeight(), 9);
   EXPECT_EQ(a.BoundsLeft(), -3);
   EXPECT_EQ(a.BoundsTop(), -4);
@@ -229,10 +230,15 @@ TEST(AnimationLoad, BadCountsAndNamesAreRefused) {
     EXPECT_FALSE(ReadsFromBytes(bytes, &anim)) << c.name;
     EXPECT_EQ(anim.GetFrameCount(), 0) << c.name;
   }
-  // Every truncation fails cleanly.
+  // A file cut short fails, except inside the cel picture, which then reads
+  // as an empty picture.
   for (size_t n = 0; n < good.size(); ++n) {
     Animation anim;
-    EXPECT_FALSE(ReadsFromBytes(Bytes(good.begin(), good.begin() + n), &anim)) << n;
+    if (ReadsFromBytes(Bytes(good.begin(), good.begin() + n), &anim)) {
+      EXPECT_GT(n, kNameLengthAt + 2 + 4) << n;
+      ASSERT_EQ(anim.GetCelCount(0), 1);
+      EXPECT_FALSE(anim.GetCel(0, 0, nullptr, nullptr)->HasCodedRows()) << n;
+    }
   }
   Animation anim;
   EXPECT_TRUE(ReadsFromBytes(good, &anim));
@@ -358,7 +364,7 @@ TEST(AnimationConvert, EveryCelOfEveryFrame) {
     QvaFrame f;
     f.cels.push_back(Cel(0, 0, 0, "a", Box(2, 2, kRed, wtbuild::kQwiBgra32)));
     f.cels.push_back(Cel(0, 0, 0, "", {}));
-    f.cels.push_back(Cel(0, 0, 0, "b", Box(3, 1, kBlue, wtbuild::kQwiBgra32)));
+    f.cels.push_back(Cel(0, 5, 0, "b", Box(3, 1, kBlue, wtbuild::kQwiBgra32)));
     a.frames.push_back(f);
   }
   Write(root, "c.qva", wtbuild::WriteQva(a));

@@ -17,7 +17,8 @@
 
 namespace anim_fixtures {
 
-// A new empty folder named after the running test, made the data root.
+// A new empty folder named after the running test, made the working
+// directory and the data root.
 inline std::filesystem::path FreshRoot() {
   const char* tmp = std::getenv("WT_TEST_TMP");
   std::filesystem::path base = tmp ? tmp : std::filesystem::temp_directory_path();
@@ -29,6 +30,8 @@ inline std::filesystem::path FreshRoot() {
   std::filesystem::path root = base / "anims" / name;
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root);
+  // Names open relative to the working directory, as the game's do.
+  std::filesystem::current_path(root);
   File::SetDataRoot(root.c_str());
   return root;
 }

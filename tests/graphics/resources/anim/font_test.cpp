@@ -324,7 +324,7 @@ TEST(FontDefaults, NewFontAndZeroTabWidth) {
 
 TEST(FontLoad, BuilderFontsInlineAndInFilesWithClimbingMixedCaseNames) {
   auto root = FreshRoot();
-  for (const std::string ttf :
+  for (const std::string& ttf :
        {std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), std::string()}) {
     wtbuild::FontRecipe recipe;
     recipe.ttfPath = ttf;
