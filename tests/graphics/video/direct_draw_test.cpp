@@ -104,6 +104,8 @@ TEST_F(DirectDrawTest, NearestModeChoice) {
       // the list lacks the wanted depth altogether
       {{{800, 600, 32}}, Windowed(800, 600, 16), false, {}, {kNoModeBox, kInitBox}},
       {{{800, 600, 8}, {800, 600, 32}}, FullScreen(800, 600, 16, kVideoNearestMode), true, {800, 600, 8}, {}},
+      // no modes at all: nothing is near
+      {{}, FullScreen(800, 600, 16, kVideoNearestMode), false, {}, {kNoModeBox, kInitBox}},
       // windowed: only the depth has to be among the modes
       {{{640, 480, 16}}, Windowed(1000, 700, 16), true, {1000, 700, 16}, {}},
   };
