@@ -169,12 +169,31 @@ std::shared_ptr<DepthBuffer3D> DepthBuffer3D::Create(int32_t width, int32_t heig
   return std::shared_ptr<DepthBuffer3D>(new DepthBuffer3D(width, height));
 }
 
-bool DepthBuffer3D::Clear(const PixelRect& rect, uint16_t value) {
+DepthTarget DepthBuffer3D::Target() {
+  return DepthTarget{values_.data(), width_, height_, width_ * 2};
+}
+
+bool ClearDepthRect(const DepthTarget& depth, const PixelRect& rect, uint16_t value) {
+  if (depth.values == nullptr) return false;
   const int32_t l = std::max(rect.left, 0), t = std::max(rect.top, 0);
-  const int32_t r = std::min(rect.right, width_), b = std::min(rect.bottom, height_);
+  const int32_t r = std::min(rect.right, depth.width), b = std::min(rect.bottom, depth.height);
   if (l >= r || t >= b) return false;
-  for (int32_t y = t; y < b; ++y) std::fill(Row(y) + l, Row(y) + r, value);
+  for (int32_t y = t; y < b; ++y) {
+    uint16_t* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(depth.values) +
+                                                static_cast<ptrdiff_t>(y) * depth.pitch);
+    std::fill(row + l, row + r, value);
+  }
   return true;
+}
+
+bool Viewport3D::SetViewport2(const ViewportDesc& desc) {
+  return device_ != nullptr && device_->SetViewport(desc);
+}
+
+bool Viewport3D::Clear(const PixelRect* rects, int32_t count, uint32_t flags) {
+  if (device_ == nullptr) return false;
+  if ((flags & kClearDepth) == 0) return true;
+  return device_->ClearDepth(rects, count);
 }
 
 // ---------------------------------------------------------------------------
@@ -224,15 +243,27 @@ bool Device3D::SetTarget(const RenderTarget& target) {
   return true;
 }
 
-bool Device3D::AttachDepthBuffer(std::shared_ptr<DepthBuffer3D> depth) {
-  if (!depth || depth->Width() != target_.width || depth->Height() != target_.height) {
+bool Device3D::SetDepthTarget(const DepthTarget& depth) {
+  if (inScene_ || depth.values == nullptr || depth.width != target_.width ||
+      depth.height != target_.height || depth.pitch < depth.width * 2 || depth.pitch % 2 != 0 ||
+      reinterpret_cast<uintptr_t>(depth.values) % 2 != 0) {
     return false;
   }
-  depth_ = std::move(depth);
+  depth_ = depth;
+  ownedDepth_.reset();
   return true;
 }
 
-void Device3D::DetachDepthBuffer() { depth_.reset(); }
+bool Device3D::AttachDepthBuffer(std::shared_ptr<DepthBuffer3D> depth) {
+  if (!depth || !SetDepthTarget(depth->Target())) return false;
+  ownedDepth_ = std::move(depth);
+  return true;
+}
+
+void Device3D::DetachDepth() {
+  depth_ = DepthTarget{};
+  ownedDepth_.reset();
+}
 
 bool Device3D::SetRenderState(RenderState s, uint32_t value) {
   bool ok = false;
@@ -342,8 +373,8 @@ bool Device3D::SetViewport(const ViewportDesc& v) {
 }
 
 bool Device3D::ClearDepth(const PixelRect* rects, int32_t count) {
-  if (!depth_ || rects == nullptr || count < 0) return false;
-  for (int32_t i = 0; i < count; ++i) depth_->Clear(rects[i]);
+  if (depth_.values == nullptr || rects == nullptr || count < 0) return false;
+  for (int32_t i = 0; i < count; ++i) ClearDepthRect(depth_, rects[i]);
   return true;
 }
 
@@ -600,6 +631,10 @@ bool Device3D::Draw(PrimitiveType type, VertexType /*vertexType*/, const void* v
     ctx.keyLow = texture->KeyLow();
     ctx.keyRange = static_cast<uint32_t>(texture->KeyHigh() - texture->KeyLow());
     pow2 = IsPow2(texture->Width()) && IsPow2(texture->Height());
+    ctx.magicU = ((uint64_t{1} << 32) + static_cast<uint64_t>(texture->Width()) - 1) /
+                 static_cast<uint64_t>(texture->Width());
+    ctx.magicV = ((uint64_t{1} << 32) + static_cast<uint64_t>(texture->Height()) - 1) /
+                 static_cast<uint64_t>(texture->Height());
     texScaleU = static_cast<float>(texture->Width());
     texScaleV = static_cast<float>(texture->Height());
   } else {
@@ -627,12 +662,12 @@ bool Device3D::Draw(PrimitiveType type, VertexType /*vertexType*/, const void* v
   }
 
   int zmode = raster::kZOff;
-  if (depth_ && renderStates_[static_cast<size_t>(RenderState::kZEnable)] != 0) {
+  if (depth_.values != nullptr && renderStates_[static_cast<size_t>(RenderState::kZEnable)] != 0) {
     zmode = renderStates_[static_cast<size_t>(RenderState::kZWriteEnable)] != 0
                 ? raster::kZTestWrite
                 : raster::kZTest;
-    ctx.depth = depth_->Row(0);
-    ctx.depthPitch = depth_->Width();
+    ctx.depth = static_cast<uint16_t*>(depth_.values);
+    ctx.depthPitch = depth_.pitch / 2;
   }
   const PolygonFn fill = Pick(bpp, static_cast<bool>(texture), pow2, keyed, zmode);
   if (fill == nullptr) return false;

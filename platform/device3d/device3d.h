@@ -162,7 +162,15 @@ class Texture3D {
   std::array<uint32_t, 256> native_{};
 };
 
-// A 16-bit depth buffer; 0xFFFF is the farthest value.
+// 16-bit depth values in memory the caller owns; 0xFFFF is the farthest.
+struct DepthTarget {
+  void* values = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t pitch = 0;  // bytes from one row to the next
+};
+
+// A depth buffer that owns its memory.
 class DepthBuffer3D {
  public:
   static std::shared_ptr<DepthBuffer3D> Create(int32_t width, int32_t height);
@@ -172,8 +180,7 @@ class DepthBuffer3D {
   uint16_t At(int32_t x, int32_t y) const {
     return values_[static_cast<size_t>(y) * width_ + x];
   }
-  // Fills the part of rect inside the buffer; false when that part is empty.
-  bool Clear(const PixelRect& rect, uint16_t value = 0xFFFF);
+  DepthTarget Target();
 
  private:
   DepthBuffer3D(int32_t width, int32_t height);
@@ -181,6 +188,10 @@ class DepthBuffer3D {
   int32_t height_;
   std::vector<uint16_t> values_;
 };
+
+// Fills the part of rect inside the depth memory; false when that part is
+// empty.
+bool ClearDepthRect(const DepthTarget& depth, const PixelRect& rect, uint16_t value = 0xFFFF);
 
 enum class RenderState : uint32_t {
   kTextureHandle = 1,
@@ -247,6 +258,22 @@ struct LitVertex {
 };
 static_assert(sizeof(LitVertex) == 32);
 
+class Device3D;
+
+// The view rectangle of a device as an object of its own: it sets the
+// device's viewport and clears the device's depth memory inside rectangles.
+// It must not outlive its device.
+class Viewport3D {
+ public:
+  explicit Viewport3D(Device3D* device) : device_(device) {}
+  bool SetViewport2(const ViewportDesc& desc);
+  static constexpr uint32_t kClearDepth = 2;
+  bool Clear(const PixelRect* rects, int32_t count, uint32_t flags);
+
+ private:
+  Device3D* device_;
+};
+
 // Counters of the last draw calls since the device was created or reset.
 struct DrawStats {
   uint64_t triangles = 0;  // submitted
@@ -273,10 +300,13 @@ class Device3D {
   // buffer may move between pictures); refused inside a scene.
   bool SetTarget(const RenderTarget& target);
 
-  // The depth buffer must have the target's size.
+  // Depth memory of the target's size; the caller keeps it alive while it is
+  // attached. Refused inside a scene.
+  bool SetDepthTarget(const DepthTarget& depth);
+  // The same with memory the device keeps alive itself.
   bool AttachDepthBuffer(std::shared_ptr<DepthBuffer3D> depth);
-  void DetachDepthBuffer();
-  DepthBuffer3D* Depth() const { return depth_.get(); }
+  void DetachDepth();
+  bool HasDepth() const { return depth_.values != nullptr; }
 
   // States the device does not support are refused and left as they were.
   bool SetRenderState(RenderState s, uint32_t value);
@@ -320,7 +350,8 @@ class Device3D {
 
   RenderTarget target_;
   DeviceCaps caps_;
-  std::shared_ptr<DepthBuffer3D> depth_;
+  DepthTarget depth_;
+  std::shared_ptr<DepthBuffer3D> ownedDepth_;
   std::array<uint32_t, static_cast<size_t>(RenderState::kCount)> renderStates_{};
   std::array<uint32_t, static_cast<size_t>(LightState::kCount)> lightStates_{};
   float world_[16];

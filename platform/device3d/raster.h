@@ -38,6 +38,8 @@ struct SpanContext {
   int32_t texHeight;
   uint32_t maskU;  // width - 1 for power-of-two sizes
   uint32_t maskV;
+  uint64_t magicU;  // ceil(2^32 / width): n / width without a division
+  uint64_t magicV;
   const uint32_t* palette;
   uint32_t keyLow;
   uint32_t keyRange;  // high - low
@@ -46,8 +48,15 @@ struct SpanContext {
 enum ZMode { kZOff = 0, kZTest = 1, kZTestWrite = 2 };
 
 // Largest texel coordinate handed to the integer conversion: keeps absurd
-// texture coordinates from overflowing it.
-constexpr float kMaxTexel = 1048576.0f * 64.0f;
+// texture coordinates from overflowing it, and keeps the wrap of sizes that
+// are not powers of two exact (n < 2^32 / size for every size up to 4096).
+constexpr float kMaxTexel = 1048575.0f;
+
+// n mod size for n < 2^32 / size, with magic = ceil(2^32 / size).
+inline uint32_t Wrap(uint32_t n, uint32_t size, uint64_t magic) {
+  const uint32_t q = static_cast<uint32_t>((n * magic) >> 32);
+  return n - q * size;
+}
 
 template <int Bpp>
 inline void Put(uint8_t* row, int32_t x, uint32_t pixel) {
@@ -112,8 +121,8 @@ struct Span {
           iu &= c->maskU;
           iv &= c->maskV;
         } else {
-          iu %= static_cast<uint32_t>(c->texWidth);
-          iv %= static_cast<uint32_t>(c->texHeight);
+          iu = Wrap(iu, static_cast<uint32_t>(c->texWidth), c->magicU);
+          iv = Wrap(iv, static_cast<uint32_t>(c->texHeight), c->magicV);
         }
         const uint32_t index = c->texels[iv * static_cast<uint32_t>(c->texPitch) + iu];
         if constexpr (Keyed) {

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "device3d_fixture.h"
+#include "platform/device3d/raster.h"
 
 using namespace device3d_test;
 using platform::LightState;
@@ -289,7 +290,7 @@ TEST(Device3D, DepthBufferMustMatchTheTarget) {
   Rig rig(false);
   EXPECT_FALSE(rig.device->AttachDepthBuffer(platform::DepthBuffer3D::Create(320, 240)));
   EXPECT_FALSE(rig.device->AttachDepthBuffer(nullptr));
-  EXPECT_EQ(rig.device->Depth(), nullptr);
+  EXPECT_FALSE(rig.device->HasDepth());
   const platform::PixelRect r{0, 0, 10, 10};
   EXPECT_FALSE(rig.device->ClearDepth(&r, 1));
   // Without a depth buffer the z states change nothing: later draws win.
@@ -301,4 +302,58 @@ TEST(Device3D, DepthBufferMustMatchTheTarget) {
   rig.Rect(-1, 1, 1, -1, 20.0f);
   rig.device->EndScene();
   EXPECT_EQ(rig.At(320, 190), Rgb565(0, 0, 255));
+}
+
+TEST(Device3D, ViewportObjectSetsTheViewAndClearsDepth) {
+  Rig rig;
+  platform::Viewport3D vp(rig.device.get());
+  platform::ViewportDesc d = rig.device->Viewport();
+  d.height = 100;
+  d.clipHeight = 100.0f / 640.0f;
+  d.clipY = d.clipHeight / 2.0f;
+  EXPECT_TRUE(vp.SetViewport2(d));
+  EXPECT_EQ(rig.device->Viewport().height, 100);
+  d.width = 0;
+  EXPECT_FALSE(vp.SetViewport2(d));
+  rig.device->BeginScene();
+  rig.UseColour(1, 1, 1);
+  rig.Rect(-100, 100, 100, -100, 5.0f);
+  rig.device->EndScene();
+  EXPECT_EQ(rig.At(10, 99), 0xFFFF);
+  EXPECT_EQ(rig.At(10, 100), kBackground);
+  const platform::PixelRect r{0, 0, 20, 20};
+  EXPECT_TRUE(vp.Clear(&r, 1, platform::Viewport3D::kClearDepth));
+  EXPECT_EQ(rig.depth->At(19, 19), 0xFFFF);
+  EXPECT_LT(rig.depth->At(20, 20), 0xFFFF);
+}
+
+TEST(Device3D, ForeignDepthMemoryIsUsedInPlace) {
+  Rig rig(false);
+  std::vector<uint16_t> z(static_cast<size_t>(kWidth + 8) * kHeight, 0xFFFF);
+  platform::DepthTarget t{z.data(), kWidth, kHeight, (kWidth + 8) * 2};
+  ASSERT_TRUE(rig.device->SetDepthTarget(t));
+  platform::DepthTarget narrow = t;
+  narrow.pitch = kWidth;  // shorter than a row
+  EXPECT_FALSE(rig.device->SetDepthTarget(narrow));
+  rig.device->SetRenderState(RenderState::kZEnable, 1);
+  rig.device->SetRenderState(RenderState::kZWriteEnable, 1);
+  rig.device->BeginScene();
+  EXPECT_FALSE(rig.device->SetDepthTarget(t));  // not inside a scene
+  rig.UseColour(1, 1, 1);
+  rig.Rect(-1, 1, 1, -1, 5.0f);
+  rig.device->EndScene();
+  EXPECT_LT(z[static_cast<size_t>(190) * (kWidth + 8) + 320], 0xFFFF);
+  EXPECT_EQ(z[static_cast<size_t>(190) * (kWidth + 8) + kWidth + 4], 0xFFFF);  // padding
+}
+
+TEST(Device3D, WrapOfOtherSizesIsExactOverTheTexelRange) {
+  uint32_t seed = 1;
+  for (uint32_t size = 1; size <= 4096; ++size) {
+    const uint64_t magic = ((uint64_t{1} << 32) + size - 1) / size;
+    for (int k = 0; k < 64; ++k) {
+      seed = seed * 1664525u + 1013904223u;
+      const uint32_t n = k == 0 ? static_cast<uint32_t>(platform::raster::kMaxTexel) : seed >> 12;
+      ASSERT_EQ(platform::raster::Wrap(n, size, magic), n % size) << n << " " << size;
+    }
+  }
 }
