@@ -35,7 +35,7 @@ struct Mesh {
 struct TextureData {
   int width = 0, height = 0;
   std::vector<uint8_t> texels;
-  platform::PaletteEntry palette[256];
+  platform::TexturePaletteEntry palette[256];
   bool keyed = false;
 };
 
@@ -299,7 +299,7 @@ struct Mesa {
       const TextureData& d = s.textures[t];
       std::vector<uint8_t> rgba(d.texels.size() * 4);
       for (size_t i = 0; i < d.texels.size(); ++i) {
-        const platform::PaletteEntry& e = d.palette[d.texels[i]];
+        const platform::TexturePaletteEntry& e = d.palette[d.texels[i]];
         rgba[4 * i] = e.red;
         rgba[4 * i + 1] = e.green;
         rgba[4 * i + 2] = e.blue;

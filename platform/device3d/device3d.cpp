@@ -144,7 +144,7 @@ void Texture3D::SetColourKey(uint8_t low, uint8_t high) {
 
 void Texture3D::ClearColourKey() { keyed_ = false; }
 
-void Texture3D::SetPalette(const PaletteEntry* entries, int32_t count) {
+void Texture3D::SetPalette(const TexturePaletteEntry* entries, int32_t count) {
   if (entries == nullptr) return;
   count = std::clamp(count, 0, 256);
   std::copy(entries, entries + count, palette_.begin());

@@ -112,7 +112,7 @@ class Material3D {
   MaterialDesc desc_;
 };
 
-struct PaletteEntry {
+struct TexturePaletteEntry {
   uint8_t red = 0;
   uint8_t green = 0;
   uint8_t blue = 0;
@@ -142,8 +142,8 @@ class Texture3D {
   uint8_t KeyLow() const { return keyLow_; }
   uint8_t KeyHigh() const { return keyHigh_; }
 
-  void SetPalette(const PaletteEntry* entries, int32_t count);
-  const std::array<PaletteEntry, 256>& Palette() const { return palette_; }
+  void SetPalette(const TexturePaletteEntry* entries, int32_t count);
+  const std::array<TexturePaletteEntry, 256>& Palette() const { return palette_; }
 
   // The palette in a target's pixel format, rebuilt after a palette change.
   const uint32_t* NativePalette(int32_t formatCode);
@@ -154,7 +154,7 @@ class Texture3D {
   int32_t width_;
   int32_t height_;
   std::vector<uint8_t> texels_;
-  std::array<PaletteEntry, 256> palette_{};
+  std::array<TexturePaletteEntry, 256> palette_{};
   bool keyed_ = false;
   uint8_t keyLow_ = 0;
   uint8_t keyHigh_ = 0;

@@ -32,8 +32,8 @@ inline uint16_t Rgb565(int r, int g, int b) {
 }
 
 // Palette entry i gets a 5-6-5 colour of its own.
-inline platform::PaletteEntry DistinctEntry(int i) {
-  platform::PaletteEntry e;
+inline platform::TexturePaletteEntry DistinctEntry(int i) {
+  platform::TexturePaletteEntry e;
   e.red = static_cast<uint8_t>((i & 31) << 3);
   e.green = static_cast<uint8_t>(((i >> 5) & 7) << 5);
   e.blue = 0;

@@ -255,7 +255,7 @@ TEST(Device3D, NonPowerOfTwoTexturesWrapToo) {
     for (int x = 0; x < 10; ++x) p[y * pitch + x] = static_cast<uint8_t>(1 + x + 10 * y);
   }
   tex->Unlock();
-  platform::PaletteEntry pal[256];
+  platform::TexturePaletteEntry pal[256];
   for (int i = 0; i < 256; ++i) pal[i] = DistinctEntry(i);
   tex->SetPalette(pal, 256);
   rig.device->BeginScene();

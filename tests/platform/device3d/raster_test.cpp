@@ -36,7 +36,7 @@ std::shared_ptr<platform::Texture3D> MakeTexture(int w, int h, uint8_t (*index)(
     for (int x = 0; x < w; ++x) p[y * pitch + x] = index(x, y);
   }
   t->Unlock();
-  platform::PaletteEntry pal[256];
+  platform::TexturePaletteEntry pal[256];
   for (int i = 0; i < 256; ++i) pal[i] = DistinctEntry(i);
   t->SetPalette(pal, 256);
   return t;
