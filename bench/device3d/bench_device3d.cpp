@@ -251,6 +251,40 @@ void BM_SoftwareDevice(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftwareDevice)->Unit(benchmark::kMillisecond);
 
+// The worst case of fill: four textured quads over the whole view, each
+// nearer than the last, with the depth test on.
+void BM_SoftwareDeviceFullViewTimesFour(benchmark::State& state) {
+  Ours ours;
+  float identity[16];
+  Identity(identity);
+  ours.device->SetTransform(platform::TransformState::kWorld, identity);
+  ours.device->SetTransform(platform::TransformState::kView, identity);
+  ours.device->SetRenderState(platform::RenderState::kZEnable, 1);
+  ours.device->SetRenderState(platform::RenderState::kZWriteEnable, 1);
+  ours.device->SetRenderState(platform::RenderState::kTextureHandle, ours.handles[0]);
+  const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+  for (auto _ : state) {
+    const platform::PixelRect r{0, 0, 640, 380};
+    ours.device->ClearDepth(&r, 1);
+    ours.device->BeginScene();
+    for (int i = 0; i < 4; ++i) {
+      const float z = 8.0f - static_cast<float>(i);
+      const float sx = 0.5f * z, sy = 0.3f * z;
+      const platform::UnlitVertex q[4] = {{-sx, sy, z, 0, 0, 0, 0, 0},
+                                          {sx, sy, z, 0, 0, 0, 4, 0},
+                                          {-sx, -sy, z, 0, 0, 0, 0, 3},
+                                          {sx, -sy, z, 0, 0, 0, 4, 3}};
+      ours.device->DrawIndexedPrimitive(platform::PrimitiveType::kTriangleList,
+                                        platform::VertexType::kUnlit, q, 4, idx, 6, 8);
+    }
+    ours.device->EndScene();
+    benchmark::DoNotOptimize(ours.pixels.data());
+  }
+  state.counters["Mpixel_per_s"] = benchmark::Counter(
+      4.0 * 640 * 380 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SoftwareDeviceFullViewTimesFour)->Unit(benchmark::kMillisecond);
+
 #ifdef WT_HAVE_OSMESA
 
 struct Mesa {

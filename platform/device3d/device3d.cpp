@@ -582,7 +582,7 @@ bool Device3D::Draw(PrimitiveType type, VertexType /*vertexType*/, const void* v
   if (type != PrimitiveType::kTriangleList && type != PrimitiveType::kTriangleStrip) return false;
   if (vertexCount < 0 || indexCount < 0) return false;
   if (vertices == nullptr && vertexCount > 0) return false;
-  if (vertexCount > 65536) return false;
+  if (vertexCount > (1 << 24)) return false;
 
   const int32_t bpp = BytesPerPixel(target_.formatCode);
   if (bpp == 0) return true;  // a palettised display shows no 3D
@@ -682,6 +682,8 @@ bool Device3D::Draw(PrimitiveType type, VertexType /*vertexType*/, const void* v
   const float* M = impl_->combined;
   Planes planes{viewport_.clipX, viewport_.clipX + viewport_.clipWidth, viewport_.clipY,
                 viewport_.clipY - viewport_.clipHeight};
+  // 16-bit indices reach only the first 65536 vertices.
+  if (indices != nullptr) vertexCount = std::min(vertexCount, 65536);
   std::vector<ClipVertex>& cv = impl_->clip;
   cv.resize(static_cast<size_t>(vertexCount));
   const uint8_t* src = static_cast<const uint8_t*>(vertices);
