@@ -1,5 +1,7 @@
 #include "tools/wtbuild/demo.h"
 
+#include "tools/wtbuild/wav.h"
+
 #include <cstdio>
 #include <system_error>
 
@@ -18,6 +20,7 @@ bool BuildDemo(const std::filesystem::path& root) {
       return false;
     }
   }
+  if (!WriteDemoSounds(root)) return std::fprintf(stderr, "wtbuild: cannot write the sounds\n"), false;
   return true;
 }
 
