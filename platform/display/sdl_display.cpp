@@ -27,6 +27,8 @@ struct SdlDisplaySystem::State {
   MemorySurface* lastPrimary = nullptr;
   std::vector<uint32_t> converted;
   int videoUsers = 0;
+  int outputWidth = 0;  // the renderer's output when the scaling was set
+  int outputHeight = 0;
 };
 
 namespace {
@@ -66,8 +68,9 @@ class SdlDisplay : public Display {
       if (st.ownWindow) SDL_DestroyWindow(st.ownWindow);
       st.ownWindow = nullptr;
       st.window = nullptr;
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    // SDL's video stays up for the rest of the process: a driver may be
+    // created again (a new start-up), and the window layer owns SDL's life.
   }
   bool Valid() const { return ok_; }
 
@@ -139,6 +142,18 @@ class SdlDisplay : public Display {
   SdlDisplaySystem* system_;
   bool ok_ = false;
 };
+
+// The window may have changed size (full screen takes effect late, and
+// nobody may have read the window events yet); the scaling follows the
+// renderer's current output.
+void FitScaling(SdlDisplaySystem::State& st) {
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(st.renderer, &ow, &oh) != 0) return;
+  if (ow == st.outputWidth && oh == st.outputHeight) return;
+  st.outputWidth = ow;
+  st.outputHeight = oh;
+  if (st.textureWidth > 0) SDL_RenderSetLogicalSize(st.renderer, st.textureWidth, st.textureHeight);
+}
 
 Uint32 TextureFormatFor(const SurfaceFormat& f) {
   if (f.paletteIndexed8) return SDL_PIXELFORMAT_ARGB8888;
@@ -313,10 +328,11 @@ void SdlDisplaySystem::Committed(MemorySurface& surface, const std::vector<Displ
     st.textureWidth = surface.Width();
     st.textureHeight = surface.Height();
     st.textureFormat = fmt;
-    SDL_RenderSetLogicalSize(st.renderer, surface.Width(), surface.Height());
     SDL_RenderSetIntegerScale(st.renderer, st.fullScreen ? SDL_FALSE : SDL_TRUE);
+    SDL_RenderSetLogicalSize(st.renderer, surface.Width(), surface.Height());
     whole = true;
   }
+  FitScaling(st);
   const uint8_t* pixels = surface.Pixels();
   if (!pixels) return;
   auto upload = [&](DisplayRect r) {
@@ -362,12 +378,15 @@ void SdlDisplaySystem::Destroyed(MemorySurface& surface) {
 bool SdlDisplaySystem::ReadBack(NativeWindow, std::vector<uint32_t>* pixels, int* width, int* height) {
   State& st = *state_;
   if (!st.renderer || !st.texture) return false;
+  SDL_PumpEvents();
+  FitScaling(st);
   SDL_SetRenderDrawColor(st.renderer, 0, 0, 0, 255);
   SDL_RenderClear(st.renderer);
   SDL_RenderCopy(st.renderer, st.texture, nullptr, nullptr);
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(st.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
   // Read in output pixels, not logical ones.
+  SDL_RenderFlush(st.renderer);
   SDL_RenderSetLogicalSize(st.renderer, 0, 0);
   pixels->assign(static_cast<size_t>(w) * h, 0);
   int rc = SDL_RenderReadPixels(st.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4);
