@@ -778,9 +778,9 @@ bool Device3D::Draw(PrimitiveType type, VertexType /*vertexType*/, const void* v
       const ClipVertex& p = poly[i];
       const float iw = 1.0f / p.w;
       ScreenVertex& s = screen[i];
-      s.x = std::clamp(vx + (p.x * iw - planes.left) * sxScale, xMin, xMax);
-      s.y = std::clamp(vy + (planes.top - p.y * iw) * syScale, yMin, yMax);
-      s.a[0] = zBase + std::clamp(p.z * iw, 0.0f, 1.0f) * zScale;
+      s.x = raster::ClampLow(xMin, vx + (p.x * iw - planes.left) * sxScale, xMax);
+      s.y = raster::ClampLow(yMin, vy + (planes.top - p.y * iw) * syScale, yMax);
+      s.a[0] = zBase + raster::ClampLow(0.0f, p.z * iw, 1.0f) * zScale;
       s.a[1] = iw;
       s.a[2] = (p.u - du) * texScaleU * iw;
       s.a[3] = (p.v - dv) * texScaleV * iw;

@@ -73,10 +73,11 @@ inline void Put(uint8_t* row, int32_t x, uint32_t pixel) {
   }
 }
 
-inline uint32_t DepthValue(float z) {
-  z = std::min(std::max(z, 0.0f), 65535.0f);
-  return static_cast<uint32_t>(z);
-}
+// The clamps below take the bound first, so a NaN (from a sliver triangle's
+// huge gradients) becomes the lower bound instead of reaching a conversion.
+inline float ClampLow(float lo, float v, float hi) { return std::min(std::max(lo, v), hi); }
+
+inline uint32_t DepthValue(float z) { return static_cast<uint32_t>(ClampLow(0.0f, z, 65535.0f)); }
 
 // One horizontal run of pixels [x0, x1) of row y. a holds the attributes at
 // the centre of pixel x0, g their change per pixel.
@@ -113,8 +114,8 @@ struct Span {
         const float rw = 1.0f / (w0 + fi * dw);
         // Coordinates are non-negative (the draw shifts them), so truncation
         // is the floor.
-        const float fu = std::min(std::max((u0 + fi * du) * rw, 0.0f), kMaxTexel);
-        const float fv = std::min(std::max((v0 + fi * dv) * rw, 0.0f), kMaxTexel);
+        const float fu = ClampLow(0.0f, (u0 + fi * du) * rw, kMaxTexel);
+        const float fv = ClampLow(0.0f, (v0 + fi * dv) * rw, kMaxTexel);
         uint32_t iu = static_cast<uint32_t>(fu);
         uint32_t iv = static_cast<uint32_t>(fv);
         if constexpr (Pow2) {
@@ -138,7 +139,11 @@ struct Span {
   }
 };
 
-inline int32_t CeilToInt(float v) { return static_cast<int32_t>(std::ceil(v)); }
+// Edge positions of slivers can be huge or NaN; anything far outside a
+// target is as good as its bound.
+inline int32_t CeilToInt(float v) {
+  return static_cast<int32_t>(std::ceil(ClampLow(-1048576.0f, v, 1048576.0f)));
+}
 
 // Fills the pixels whose centres lie inside the triangle, with the top-left
 // rule: a centre on a left or top edge is inside, one on a right or bottom

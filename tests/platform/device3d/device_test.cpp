@@ -357,3 +357,75 @@ TEST(Device3D, WrapOfOtherSizesIsExactOverTheTexelRange) {
     }
   }
 }
+
+TEST(Device3D, RandomGeometryNeverWritesOutsideTheView) {
+  // Wild matrices, positions and texture coordinates, including NaN,
+  // infinities, huge values and exact duplicates, into a small view in the
+  // middle of the target: every pixel and depth value outside the view stays
+  // as it was.
+  Rig rig;
+  platform::ViewportDesc v = rig.device->Viewport();
+  v.x = 100;
+  v.y = 50;
+  v.width = 300;
+  v.height = 200;
+  ASSERT_TRUE(rig.device->SetViewport(v));
+  auto tex = platform::Texture3D::Create(12, 8);
+  tex->SetColourKey(0, 3);
+  uint32_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  auto value = [&]() -> float {
+    const uint32_t r = next();
+    switch (r % 16) {
+      case 0:
+        return std::numeric_limits<float>::quiet_NaN();
+      case 1:
+        return std::numeric_limits<float>::infinity() * ((r & 16) ? 1.0f : -1.0f);
+      case 2:
+        return ((r & 32) ? 1e30f : -1e30f) * static_cast<float>((r >> 8) % 7);
+      case 3:
+        return 1e-30f * static_cast<float>(r >> 20);
+      default:
+        return (static_cast<float>(r >> 8) / 16777216.0f - 0.5f) * 40.0f;
+    }
+  };
+  rig.device->BeginScene();
+  for (int draw = 0; draw < 400; ++draw) {
+    float m[16];
+    for (float& f : m) f = (next() % 4 == 0) ? value() : 0.0f;
+    m[0] = m[5] = 1.0f;
+    m[10] = m[11] = 1.0f;
+    if (draw % 3 == 0) rig.device->SetTransform(platform::TransformState::kWorld, m);
+    rig.device->SetRenderState(RenderState::kTextureHandle,
+                               (draw & 1) ? rig.device->RegisterTexture(tex) : 0);
+    rig.device->SetRenderState(RenderState::kZEnable, (draw >> 1) & 1);
+    platform::UnlitVertex verts[12];
+    for (auto& vert : verts) {
+      vert = {value(), value(), value() + 3.0f, 0, 0, 0, value(), value()};
+      if (next() % 5 == 0) vert = verts[next() % 12];
+    }
+    uint16_t idx[30];
+    for (auto& i : idx) i = static_cast<uint16_t>(next() % 14);
+    rig.device->DrawIndexedPrimitive(platform::PrimitiveType::kTriangleList,
+                                     platform::VertexType::kUnlit, verts, 12, idx, 30, 8);
+  }
+  rig.device->EndScene();
+  int inside = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const bool in = x >= 100 && x < 400 && y >= 50 && y < 250;
+      if (in) {
+        inside += rig.At(x, y) != kBackground;
+        continue;
+      }
+      ASSERT_EQ(rig.At(x, y), kBackground) << x << "," << y;
+      ASSERT_EQ(rig.depth->At(x, y), 0xFFFF) << x << "," << y;
+    }
+  }
+  EXPECT_GT(inside, 0);
+  EXPECT_GT(rig.device->Stats().invalid, 0u);
+  EXPECT_GT(rig.device->Stats().drawn, 0u);
+}
