@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libavcodec-dev libavformat-dev libavutil-dev
-          libswscale-dev libswresample-dev libcups2-dev libfreetype-dev
-          xvfb xauth)
+          libswscale-dev libswresample-dev libcups2-dev libfreetype-dev fonts-dejavu-core
+          libosmesa6-dev xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do

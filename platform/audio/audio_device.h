@@ -1,0 +1,58 @@
+// Sound output: a mixer feeding either the real output (SDL audio) or, for
+// tests, a memory buffer that is filled only when asked.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/mixer.h"
+
+namespace platform {
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice();
+  // Opens the output at rate Hz, 1 or 2 channels. Mixing is always 16-bit;
+  // bits is accepted for the record. False when the output cannot start.
+  virtual bool Open(int rate, int channels, int bits) = 0;
+  // Stops mixing and drops every voice and clip. Safe to call twice.
+  virtual void Close() = 0;
+  virtual std::string Describe() const = 0;
+  bool IsOpen() const { return mixer_ != nullptr; }
+  // Null while closed.
+  Mixer* GetMixer() { return mixer_.get(); }
+
+ protected:
+  std::unique_ptr<Mixer> mixer_;
+};
+
+// The default output device through SDL's audio subsystem.
+std::unique_ptr<AudioDevice> CreateSystemAudioDevice();
+
+// Mixes into memory on request; nothing is heard.
+class HeadlessAudioDevice : public AudioDevice {
+ public:
+  bool Open(int rate, int channels, int bits) override;
+  void Close() override;
+  std::string Describe() const override { return "headless mixer"; }
+
+  // Makes the next Open fail, as a missing sound card would.
+  void SetFailOpen(bool fail) { failOpen_ = fail; }
+  // How many voices the next Open offers.
+  void SetVoiceLimit(int n) { voiceLimit_ = n; }
+  // Mixes frames of output (interleaved) and returns them; empty when closed.
+  std::vector<int16_t> Render(int frames);
+
+  int OpenRate() const { return rate_; }
+  int OpenChannels() const { return channels_; }
+  int OpenBits() const { return bits_; }
+
+ private:
+  bool failOpen_ = false;
+  int voiceLimit_ = Mixer::kMaxVoices;
+  int rate_ = 0, channels_ = 0, bits_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// The drivers' file access, kept in one place.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class File;
+struct WaveInfo;
+
+namespace sound_io {
+
+// Opens path with "rb" on source, or on a File of its own when source is
+// null, runs fn on it and closes it. 0 when the file does not open, else
+// fn's result.
+int WithOpenedFile(const char* path, File* source, const std::function<int(File*)>& fn);
+
+// Reads the whole open file; false when it cannot be read in full.
+bool ReadWholeFile(File* file, std::shared_ptr<uint8_t[]>* data, uint32_t* size);
+
+// The open file's extension with its dot ("" when none).
+const char* Extension(File* file);
+
+std::unique_ptr<uint8_t[]> ParseWaveFile(File* file, WaveInfo* info);
+
+}  // namespace sound_io
