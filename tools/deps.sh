@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libavcodec-dev libavformat-dev libavutil-dev
-          libswscale-dev libswresample-dev libcups2-dev libfreetype-dev
+          libswscale-dev libswresample-dev libcups2-dev libfreetype-dev fonts-dejavu-core
           xvfb xauth)
 
 missing=()

@@ -35,6 +35,8 @@ namespace {
 
 constexpr int kMaxWindowScale = 8;
 
+void SizeWindow(SDL_Window* w, int32_t width, int32_t height);
+
 void FixedSystemPalette(PaletteEntry out[256]) {
   for (int i = 0; i < 256; ++i) {
     out[i] = PaletteEntry{static_cast<uint8_t>((i & 7) * 36), static_cast<uint8_t>(((i >> 3) & 7) * 36),
@@ -94,8 +96,11 @@ class SdlDisplay : public Display {
     SdlDisplaySystem::State& st = system_->GetState();
     bool full = level == CooperativeLevel::kExclusiveFullScreen;
     if (SDL_SetWindowFullscreen(w, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return DisplayStatus::kFailed;
+    bool left = st.fullScreen && !full;
     st.fullScreen = full;
     if (!full) st.mode = DisplayMode{};
+    // Back from full screen: the window takes the game's size again.
+    if (left) SizeWindow(w, st.logicalWidth, st.logicalHeight);
     return DisplayStatus::kOk;
   }
 
@@ -142,6 +147,19 @@ class SdlDisplay : public Display {
   SdlDisplaySystem* system_;
   bool ok_ = false;
 };
+
+// A window shows the picture at a whole multiple of its size, as large as
+// the screen allows.
+void SizeWindow(SDL_Window* w, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return;
+  int scale = 1;
+  SDL_Rect usable;
+  int display = SDL_GetWindowDisplayIndex(w);
+  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0) {
+    scale = std::clamp(std::min(usable.w / width, usable.h / height), 1, kMaxWindowScale);
+  }
+  SDL_SetWindowSize(w, width * scale, height * scale);
+}
 
 // The window may have changed size (full screen takes effect late, and
 // nobody may have read the window events yet); the scaling follows the
@@ -256,14 +274,7 @@ void SdlDisplaySystem::SetClientSize(NativeWindow window, int32_t width, int32_t
   auto* w = static_cast<SDL_Window*>(Resolve(window));
   if (!w) return;
   if (st.renderer) SDL_RenderSetLogicalSize(st.renderer, width, height);
-  if (st.fullScreen) return;
-  int scale = 1;
-  SDL_Rect usable;
-  int display = SDL_GetWindowDisplayIndex(w);
-  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0) {
-    scale = std::clamp(std::min(usable.w / width, usable.h / height), 1, kMaxWindowScale);
-  }
-  SDL_SetWindowSize(w, width * scale, height * scale);
+  if (!st.fullScreen) SizeWindow(w, width, height);
 }
 
 DisplayRect SdlDisplaySystem::ClientRect(NativeWindow window) {
@@ -360,6 +371,7 @@ void SdlDisplaySystem::Committed(MemorySurface& surface, const std::vector<Displ
                         surface.Pitch());
     }
   };
+  if (!whole && changed.empty()) return;
   if (whole || f.paletteIndexed8) {
     upload(DisplayRect{0, 0, surface.Width(), surface.Height()});
   } else {

@@ -1,5 +1,7 @@
 #include "tools/wtbuild/demo.h"
 
+#include "tools/wtbuild/qva.h"
+#include "tools/wtbuild/qvf.h"
 #include "tools/wtbuild/wav.h"
 
 #include <cstdio>
@@ -20,6 +22,8 @@ bool BuildDemo(const std::filesystem::path& root) {
       return false;
     }
   }
+  if (!WriteDemoCursor(root)) return false;
+  if (!WriteDemoFonts(root)) return false;
   if (!WriteDemoSounds(root)) return std::fprintf(stderr, "wtbuild: cannot write the sounds\n"), false;
   return true;
 }

@@ -228,6 +228,19 @@ TEST_F(SdlDisplaySmoke, FullScreenScalesThePictureKeepingItsShape) {
   EXPECT_EQ(at(200, 150), Tone::kRed);
   EXPECT_EQ(at(500, 380), Tone::kGreen);
   EXPECT_EQ(at(20, 20), Tone::kBlue);
+
+  // Back to a window at the game's size.
+  info.requestFlags &= ~kVideoFullScreen;
+  info.width = 800;
+  info.height = 600;
+  ASSERT_TRUE(d.Reset(&info));
+  EXPECT_FALSE(d.IsFullScreen());
+  DrawPicture(d, &info);
+  ASSERT_TRUE(d.PresentAll(&info, false));
+  ASSERT_TRUE(ReadBackTones(&shown, &w, &h, &pixels));
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  EXPECT_EQ(Mismatches(shown, 800, 600, 0, 0, 1), 0);
   EXPECT_TRUE(d.Shutdown());
 }
 

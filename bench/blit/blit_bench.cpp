@@ -1,0 +1,190 @@
+// Megapixels a second of the sprite blitters on a 256 x 256 sprite with
+// about a third of its pixels transparent, drawn into a screen-sized
+// destination; beside them memcpy of the same pixel bytes and SDL2's RLE
+// colour-key blit of the same sprite, so the ratios come from one run.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "blit/vandrel.h"
+
+namespace {
+
+constexpr int kSize = 256;
+constexpr int kScreenWidth = 800;
+constexpr int64_t kPixels = int64_t(kSize) * kSize;
+
+// One sprite: a pixel picture with a colour key and its coded rows.
+struct Sprite {
+  int bytes;
+  uint32_t key;
+  std::vector<uint32_t> pixels;  // kSize * kSize, key where transparent
+  std::vector<uint8_t> coded;
+  std::vector<int> opaque_per_row;
+  int64_t opaque = 0;
+
+  explicit Sprite(int b) : bytes(b), key(b == 2 ? 0xF81F : 0x00FF00FF), pixels(size_t(kPixels)) {
+    std::mt19937 rng(2024);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int y = 0; y < kSize; ++y) {
+      int x = 0;
+      bool clear = pick(0, 1) == 0;
+      // Transparent stretches of 1-32 and opaque ones of 1-64 pixels: about
+      // a third of the sprite shows the background.
+      while (x < kSize) {
+        int n = clear ? pick(1, 32) : pick(1, 64);
+        if (n > kSize - x) n = kSize - x;
+        for (int i = 0; i < n; ++i, ++x) {
+          uint32_t v = uint32_t(rng()) & (b == 2 ? 0xFFFFu : 0xFFFFFFFFu);
+          if (v == key) v ^= 1;
+          pixels[size_t(y * kSize + x)] = clear ? key : v;
+        }
+        clear = !clear;
+      }
+    }
+    for (int y = 0; y < kSize; ++y) {
+      const uint32_t* row = &pixels[size_t(y * kSize)];
+      int count = 0;
+      for (int x = 0; x < kSize;) {
+        const bool clear = row[x] == key;
+        int n = 0;
+        while (x + n < kSize && n < 127 && (row[x + n] == key) == clear) ++n;
+        coded.push_back(uint8_t(clear ? 0x80 | n : n));
+        if (!clear) {
+          count += n;
+          for (int i = 0; i < n; ++i) {
+            for (int k = 0; k < b; ++k) coded.push_back(uint8_t(row[x + i] >> (8 * k)));
+          }
+        }
+        x += n;
+      }
+      coded.push_back(0);
+      opaque_per_row.push_back(count);
+      opaque += count;
+    }
+  }
+};
+
+const Sprite& Sprite16() {
+  static const Sprite s(2);
+  return s;
+}
+const Sprite& Sprite32() {
+  static const Sprite s(4);
+  return s;
+}
+
+void Report(benchmark::State& state) {
+  // Shown with SI prefixes: 1.5G/s is 1,500 megapixels a second.
+  state.counters["pixels"] =
+      benchmark::Counter(double(kPixels) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+enum Form { kPlain, kMirror, kClip, kTrans50 };
+
+template <int Bytes, Form F>
+void BM_Vandrel(benchmark::State& state) {
+  const Sprite& sprite = Bytes == 2 ? Sprite16() : Sprite32();
+  const int pitch = kScreenWidth * Bytes;
+  std::vector<uint8_t> screen(size_t(pitch) * kSize, 0x11);
+  const uint8_t* (*fn)() = nullptr;
+  switch (F) {
+    case kPlain: fn = Bytes == 2 ? Blit16BitAsm : Blit32BitAsm; break;
+    case kMirror: fn = Bytes == 2 ? Blit16BitHFlipAsm : Blit32BitHFlipAsm; break;
+    case kClip: fn = Bytes == 2 ? Blit16BitClipAsm : Blit32BitClipAsm; break;
+    case kTrans50: fn = Bytes == 2 ? Blit16BitTrans50Asm : Blit32BitTrans50Asm; break;
+  }
+  for (auto _ : state) {
+    g_blt_source = sprite.coded.data();
+    if (F == kMirror) {
+      g_blt_dest = screen.data() + (kSize - 1) * Bytes;
+      g_blt_incr = pitch + kSize * Bytes;
+    } else {
+      g_blt_dest = screen.data();
+      g_blt_incr = pitch - kSize * Bytes;
+    }
+    g_blt_height = kSize;
+    // The clipped form cuts 16 columns on each side.
+    g_blt_left = 16;
+    g_blt_width = kSize - 32;
+    benchmark::DoNotOptimize(fn());
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+
+// memcpy ceiling: whole rows of the sprite, or only as many bytes as each
+// row has opaque pixels.
+template <int Bytes, bool OpaqueOnly>
+void BM_Memcpy(benchmark::State& state) {
+  const Sprite& sprite = Bytes == 2 ? Sprite16() : Sprite32();
+  const int pitch = kScreenWidth * Bytes;
+  std::vector<uint8_t> screen(size_t(pitch) * kSize, 0x11);
+  std::vector<uint8_t> rows(size_t(kPixels) * Bytes, 0x22);
+  for (auto _ : state) {
+    for (int y = 0; y < kSize; ++y) {
+      const size_t n = size_t(OpaqueOnly ? sprite.opaque_per_row[size_t(y)] : kSize) * Bytes;
+      std::memcpy(screen.data() + size_t(y) * size_t(pitch), rows.data() + size_t(y) * kSize * Bytes, n);
+    }
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+
+template <int Bytes>
+void BM_SdlRle(benchmark::State& state) {
+  const Sprite& sprite = Bytes == 2 ? Sprite16() : Sprite32();
+  const Uint32 format = Bytes == 2 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888;
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, Bytes * 8, format);
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kSize, Bytes * 8, format);
+  if (!src || !dst) {
+    state.SkipWithError("SDL surfaces");
+    return;
+  }
+  for (int y = 0; y < kSize; ++y) {
+    uint8_t* row = static_cast<uint8_t*>(src->pixels) + y * src->pitch;
+    for (int x = 0; x < kSize; ++x) {
+      const uint32_t v = sprite.pixels[size_t(y * kSize + x)];
+      std::memcpy(row + x * Bytes, &v, Bytes);
+    }
+  }
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  SDL_SetColorKey(src, SDL_TRUE, sprite.key);
+  SDL_SetSurfaceRLE(src, 1);
+  SDL_FillRect(dst, nullptr, 0x1111);
+  SDL_BlitSurface(src, nullptr, dst, nullptr);  // the first blit codes the runs
+  if (!SDL_MUSTLOCK(src) && !(src->flags & SDL_RLEACCEL)) {
+    state.SkipWithError("no RLE acceleration");
+  }
+  for (auto _ : state) {
+    SDL_Rect at{0, 0, kSize, kSize};
+    SDL_BlitSurface(src, nullptr, dst, &at);
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+}
+
+BENCHMARK(BM_Vandrel<2, kPlain>)->Name("16bit/Vandrel/opaque");
+BENCHMARK(BM_Vandrel<2, kMirror>)->Name("16bit/Vandrel/mirrored");
+BENCHMARK(BM_Vandrel<2, kClip>)->Name("16bit/Vandrel/clipped");
+BENCHMARK(BM_Vandrel<2, kTrans50>)->Name("16bit/Vandrel/trans50");
+BENCHMARK(BM_Memcpy<2, false>)->Name("16bit/memcpy/rows");
+BENCHMARK(BM_Memcpy<2, true>)->Name("16bit/memcpy/opaque_bytes");
+BENCHMARK(BM_SdlRle<2>)->Name("16bit/SDL2/rle_colorkey");
+BENCHMARK(BM_Vandrel<4, kPlain>)->Name("32bit/Vandrel/opaque");
+BENCHMARK(BM_Vandrel<4, kMirror>)->Name("32bit/Vandrel/mirrored");
+BENCHMARK(BM_Vandrel<4, kClip>)->Name("32bit/Vandrel/clipped");
+BENCHMARK(BM_Vandrel<4, kTrans50>)->Name("32bit/Vandrel/trans50");
+BENCHMARK(BM_Memcpy<4, false>)->Name("32bit/memcpy/rows");
+BENCHMARK(BM_Memcpy<4, true>)->Name("32bit/memcpy/opaque_bytes");
+BENCHMARK(BM_SdlRle<4>)->Name("32bit/SDL2/rle_colorkey");
+
+}  // namespace
