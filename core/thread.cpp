@@ -66,6 +66,15 @@ void Thread::Reset() {
 
 std::size_t Thread::StackBytes() const { return stack_ ? stack_->StackSize() : 0; }
 
+std::size_t Thread::StackHighWater() const {
+  if (!stack_) return 0;
+  const auto* low = static_cast<const unsigned char*>(stack_->StackLow());
+  const std::size_t size = stack_->StackSize();
+  std::size_t i = sizeof(std::uint32_t);  // past the mark
+  while (i < size && low[i] == 0) ++i;
+  return size - i;
+}
+
 void Thread::CheckStackMark() const {
   std::uint32_t mark = 0;
   std::memcpy(&mark, stack_->StackLow(), sizeof mark);
