@@ -118,7 +118,7 @@ std::string Resolve(const std::string& path) {
   std::string out;
   std::size_t bestDepth = 0;
   Match(current, Split(path), 0, &out, &bestDepth);
-  if (out.empty()) out = "/";
+  if (out.empty()) out.push_back('/');
   if (path.back() == '/' && out.back() != '/') out += '/';
   return out;
 }

@@ -30,6 +30,9 @@ struct Rect {
   // Stores the overlap of a and b (even when it is empty); true when it is
   // not empty. a or b may be this rectangle.
   bool Intersect(const Rect& a, const Rect& b);
+  // Intersects this rectangle with other in place; true when the result is
+  // not empty.
+  bool ClipTo(const Rect& other) { return Intersect(*this, other); }
   void Offset(int dx, int dy);
   // Moves every edge n pixels inwards (a negative n inflates); true while the
   // result still has a width and height of 0 or more.
@@ -106,7 +109,9 @@ struct Vertex3D {
   uint32_t specular;  // ARGB
   float u, v;
 
-  Vertex3D() : x(0), y(0), z(0), diffuse(0xFFFFFFFFu), specular(0xFF000000u), u(0), v(0) {}
+  // The reserved word means nothing to the device; it is zeroed only so that
+  // copies never carry an indeterminate value.
+  Vertex3D() : x(0), y(0), z(0), reserved(0), diffuse(0xFFFFFFFFu), specular(0xFF000000u), u(0), v(0) {}
   void SetPosition(float x_, float y_, float z_) {
     x = x_;
     y = y_;

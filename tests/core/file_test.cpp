@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/case_folding.h"
+#include "core/directory.h"
 
 namespace fs = std::filesystem;
 
@@ -322,4 +323,19 @@ TEST_F(FileTest, MakeRelative) {
   char small[6];
   EXPECT_FALSE(Path::MakeRelative(f, small, sizeof small, (Dir() + "game/art/tiles.qva").c_str()));
   EXPECT_STREQ(small, "");
+}
+
+TEST_F(FileTest, ListDirectoryFiltersByExtensionWithoutRegardToCase) {
+  Make("Data/bob.dat");
+  Make("Data/Alice.DAT");
+  Make("Data/notes.txt");
+  Make("Data/sub/deep.dat");
+  std::vector<std::string> names;
+  ASSERT_TRUE(ListDirectory((Dir() + "data").c_str(), ".dat", &names));
+  EXPECT_EQ(names, (std::vector<std::string>{"Alice.DAT", "bob.dat"}));
+  ASSERT_TRUE(ListDirectory((Dir() + "DATA\\").c_str(), nullptr, &names));
+  EXPECT_EQ(names.size(), 3u);
+  EXPECT_FALSE(ListDirectory((Dir() + "missing").c_str(), ".dat", &names));
+  EXPECT_TRUE(names.empty());
+  EXPECT_FALSE(ListDirectory(nullptr, ".dat", &names));
 }

@@ -14,6 +14,10 @@ TEST(RectTest, IntersectTouchingIsEmptyOverlapIsNot) {
   Rect a{0, 0, 10, 10};
   EXPECT_TRUE(a.Intersect(a, Rect{2, 2, 4, 4}));  // aliasing the output
   EXPECT_EQ(a, (Rect{2, 2, 4, 4}));
+  Rect c{0, 0, 800, 600};
+  EXPECT_TRUE(c.ClipTo(Rect{-10, 100, 640, 700}));
+  EXPECT_EQ(c, (Rect{0, 100, 640, 600}));
+  EXPECT_FALSE(c.ClipTo(Rect{640, 0, 700, 10}));
 }
 
 TEST(RectTest, OffsetAndDeflate) {
