@@ -274,7 +274,7 @@ class Viewport3D {
   Device3D* device_;
 };
 
-// Counters of the last draw calls since the device was created or reset.
+// Triangle counts since the device was created.
 struct DrawStats {
   uint64_t triangles = 0;  // submitted
   uint64_t invalid = 0;    // bad index or non-finite vertex: skipped

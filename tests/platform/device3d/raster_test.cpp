@@ -430,3 +430,52 @@ TEST(Device3DRaster, PaintersOrderAcrossScenesAndDirectWrites) {
   EXPECT_EQ(rig.At(285, 155), 0x0F0F);
   EXPECT_EQ(rig.At(320, 190), Rgb565(0, 255, 0));
 }
+
+TEST(Device3DRaster, TheGamesGroundTilesFaceTheCamera) {
+  // A ground cell as the 3D worlds build it (22 vertices, triangles
+  // (k, k+1, k+12) and (k+12, k+11, k)) and a road line quad ((0, 1, 2),
+  // (2, 1, 3)), seen from the Drive camera: none of it is culled.
+  Rig rig;
+  rig.UseColour(1, 1, 1);
+  float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -0.453125f, 1.5625f, 1};
+  rig.device->SetTransform(platform::TransformState::kView, view);
+  const float w = 5.0f, d = 10.0f;
+  std::vector<platform::UnlitVertex> tile;
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j <= 10; ++j) {
+      tile.push_back({static_cast<float>(i) * (w + 0.01f) - 0.008f - w / 2.0f, 0.0f,
+                      static_cast<float>(j) * d * 0.1f - d / 2.0f, 0, 1, 0, 0, 0});
+    }
+  }
+  std::vector<uint16_t> idx;
+  for (uint16_t k = 0; k < 10; ++k) {
+    const uint16_t t[6] = {k, static_cast<uint16_t>(k + 1), static_cast<uint16_t>(k + 12),
+                           static_cast<uint16_t>(k + 12), static_cast<uint16_t>(k + 11), k};
+    idx.insert(idx.end(), t, t + 6);
+  }
+  const platform::UnlitVertex line[4] = {{0.425f * w, 0, -d / 2, 0, 1, 0, 0, 0},
+                                         {0.425f * w, 0, d / 2, 0, 1, 0, 0, 1},
+                                         {0.47875f * w, 0, -d / 2, 0, 1, 0, 1, 0},
+                                         {0.47875f * w, 0, d / 2, 0, 1, 0, 1, 1}};
+  const uint16_t lineIdx[6] = {0, 1, 2, 2, 1, 3};
+  rig.device->BeginScene();
+  for (float z : {5.0f, 15.0f, 25.0f}) {
+    for (float x : {-2.5f, 2.5f}) {
+      float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, z, 1};
+      rig.device->SetTransform(platform::TransformState::kWorld, world);
+      rig.device->DrawIndexedPrimitive(platform::PrimitiveType::kTriangleList,
+                                       platform::VertexType::kUnlit, tile.data(), 22, idx.data(),
+                                       60, 8);
+      rig.device->DrawIndexedPrimitive(platform::PrimitiveType::kTriangleList,
+                                       platform::VertexType::kLit, line, 4, lineIdx, 6, 8);
+    }
+  }
+  rig.device->EndScene();
+  EXPECT_EQ(rig.device->Stats().culled, 0u);
+  EXPECT_GT(rig.device->Stats().drawn, 100u);
+  // The road fills the view below the horizon, down to its near edge at
+  // view depth 1.5625 (y = 375.6).
+  EXPECT_EQ(rig.At(320, 370), 0xFFFF);
+  EXPECT_EQ(rig.At(320, 379), kBackground);
+  EXPECT_EQ(rig.At(5, 300), 0xFFFF);
+}
