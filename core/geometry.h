@@ -109,7 +109,9 @@ struct Vertex3D {
   uint32_t specular;  // ARGB
   float u, v;
 
-  Vertex3D() : x(0), y(0), z(0), diffuse(0xFFFFFFFFu), specular(0xFF000000u), u(0), v(0) {}
+  // The reserved word means nothing to the device; it is zeroed only so that
+  // copies never carry an indeterminate value.
+  Vertex3D() : x(0), y(0), z(0), reserved(0), diffuse(0xFFFFFFFFu), specular(0xFF000000u), u(0), v(0) {}
   void SetPosition(float x_, float y_, float z_) {
     x = x_;
     y = y_;

@@ -35,9 +35,10 @@ struct List {
   static ListNode* Next(const ListNode* node) { return node->next; }
   static ListNode* Prev(const ListNode* node) { return node->prev; }
 
-  // Pops every node and deletes it as a Node, the type its user allocated.
-  // A list whose nodes own something releases that first.
-  template <class Node = ListNode>
+  // Pops every node and deletes it as a Node, the type its user allocated
+  // (named explicitly, since ListNode has no virtual destructor). A list
+  // whose nodes own something releases that first.
+  template <class Node>
   void DeleteAll() {
     while (ListNode* node = PopFront()) delete static_cast<Node*>(node);
   }

@@ -40,6 +40,13 @@ SharedRef<Image> LoadNamedImage(File* base, const char* name, File* imageStream)
 
 }  // namespace
 
+bool ResolveResourcePath(const File& base, char* out, int capacity, const char* name) {
+  if (capacity <= 0) return false;
+  out[0] = 0;
+  if (!name) return false;
+  return Path::Resolve(base, out, static_cast<size_t>(capacity), name, kMaxResourceName);
+}
+
 Animation::Animation() = default;
 
 Animation::~Animation() = default;
@@ -121,7 +128,12 @@ bool Animation::ReadBody(File* stream, File* imageStream) {
         // The record is read even under a name too long to use, so the
         // stream stays in step with the cels that follow.
         SharedRef<Image> image = NewImage();
-        if (image && !image->ReadSkipPalette(imageStream)) image = NewImage();
+        if (image && !image->ReadSkipPalette(imageStream)) {
+          // A record cut off by the end of the animation's own file ends the
+          // read; one that is merely unusable leaves an empty picture.
+          if (imageStream == stream && stream->IsEof()) return false;
+          image = NewImage();
+        }
         if (named == rr::NameResult::kTooLong) image = NewImage();
         cel.image = image;
       } else if (named == rr::NameResult::kTooLong) {
@@ -182,7 +194,13 @@ bool Animation::ReadCompact(File* stream) {
         return false;
       }
       SharedRef<Image> image = NewImage();
-      if (image && !image->ReadRaw(stream)) image = NewImage();
+      if (image && !image->ReadRaw(stream)) {
+        if (stream->IsEof()) {
+          Clear();
+          return false;
+        }
+        image = NewImage();
+      }
       cel.image = image;
     }
   }

@@ -75,7 +75,8 @@ TEST(SharedRefTest, SelfAssignmentAndResetWithHeldObject) {
   SharedRef<Base> a;
   a.Reset(new Base);
   Base* raw = a.Get();
-  a = a;
+  SharedRef<Base>& same = a;
+  a = same;
   EXPECT_EQ(a.Get(), raw);
   EXPECT_EQ(a.RefCount(), 1);
   a.Reset(raw);  // the object already held: nothing happens
@@ -228,7 +229,8 @@ TEST(ArrayTest, ArraysOfArraysAndSelfAliasing) {
   Array<int> row = alias.At(0);
   alias.ReleaseData();
   EXPECT_EQ(row[0], 11);
-  row = row;
+  Array<int>& sameRow = row;
+  row = sameRow;
   EXPECT_EQ(row[0], 11);
 
   // Inserting or setting an element of the array itself while it grows.
@@ -347,7 +349,8 @@ TEST(StringTest, AssignFromItsOwnTextAndSelfAssignment) {
   EXPECT_STREQ(s.CStr(), "cdef");
   s.Assign(s.CStr());
   EXPECT_STREQ(s.CStr(), "cdef");
-  s = s;
+  String& same = s;
+  s = same;
   EXPECT_STREQ(s.CStr(), "cdef");
   EXPECT_EQ(s.chars.data.RefCount(), 1);
 }

@@ -1,6 +1,8 @@
 #include "tools/wtbuild/demo.h"
 
 #include "tools/wtbuild/wav.h"
+#include "tools/wtbuild/qva.h"
+#include "tools/wtbuild/qvf.h"
 
 #include <cstdio>
 #include <system_error>
@@ -21,6 +23,8 @@ bool BuildDemo(const std::filesystem::path& root) {
     }
   }
   if (!WriteDemoSounds(root)) return std::fprintf(stderr, "wtbuild: cannot write the sounds\n"), false;
+  if (!WriteDemoCursor(root)) return false;
+  if (!WriteDemoFonts(root)) return false;
   return true;
 }
 

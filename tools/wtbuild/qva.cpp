@@ -120,3 +120,39 @@ Bytes WriteCompactAnimation(const QvaAnimation& a) {
 }
 
 }  // namespace wtbuild
+
+#include <cstdio>
+
+#include "tools/wtbuild/qwi.h"
+
+namespace wtbuild {
+
+bool WriteDemoCursor(const std::filesystem::path& root) {
+  // A 12 x 19 arrow: black outline, white inside, transparent elsewhere.
+  const int w = 12, h = 19;
+  Picture arrow(w, h, Rgba{0, 0, 0, 0});
+  const Rgba outline{0, 0, 0, 255}, inside{255, 255, 255, 255};
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x <= y; ++x) arrow.At(x, y) = x == 0 || x == y || y == 11 ? outline : inside;
+  }
+  for (int y = 12; y < h; ++y) {
+    for (int x = 4; x < 8; ++x) arrow.At(x, y) = x == 4 || x == 7 || y == h - 1 ? outline : inside;
+  }
+  QwiOptions options;
+  options.keyTransparent = false;
+  QvaAnimation a;
+  QvaFrame frame;
+  QvaCel cel;
+  cel.name = "mousecur";
+  cel.image = WriteQwi(MakeQwi(arrow, options));
+  frame.cels.push_back(cel);
+  a.frames.push_back(frame);
+  FitBounds(a);
+  if (!WriteFile(root, "art/mousecur.qva", WriteQva(a))) {
+    std::fprintf(stderr, "wtbuild: cannot write %s\n", (root / "art/mousecur.qva").c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace wtbuild

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,13 @@ void FitBounds(QvaAnimation& animation);
 Bytes WriteQva(const QvaAnimation& animation);
 Bytes WriteQwa(const QvaAnimation& animation);
 Bytes WriteCompactAnimation(const QvaAnimation& animation);
+
+}  // namespace wtbuild
+
+namespace wtbuild {
+
+// Writes the mouse cursor "art/mousecur.qva": an arrow whose tip is the
+// anchor point.
+bool WriteDemoCursor(const std::filesystem::path& root);
 
 }  // namespace wtbuild

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tools/wtbuild/qwi.h"
+
 namespace wtbuild {
 
 namespace {
@@ -50,48 +52,20 @@ struct Mask {
 };
 
 // A QWI98k record of the mask's opaque pixels (coverage of half or more) in
-// one colour. Runs are cut at 127 pixels.
+// one colour.
 Bytes MaskToQwi(const Mask& m, Rgb colour, int colourFormat) {
-  const int bpp = colourFormat == 4 ? 4 : 2;
-  uint32_t pixel;
-  if (bpp == 4) {
-    pixel = 0xFF000000u | (uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | colour.b;
-  } else {
-    pixel = ((colour.r & 0xF8u) << 8) | ((colour.g & 0xFCu) << 3) | (colour.b >> 3);
-  }
-  ByteWriter rows;
+  Picture picture(m.width, m.height, Rgba{0, 0, 0, 0});
   for (int y = 0; y < m.height; ++y) {
-    int x = 0;
-    while (x < m.width) {
-      const bool opaque = m.coverage[static_cast<size_t>(y) * m.width + x] >= 128;
-      int run = 0;
-      while (x + run < m.width && run < 127 &&
-             (m.coverage[static_cast<size_t>(y) * m.width + x + run] >= 128) == opaque) {
-        ++run;
+    for (int x = 0; x < m.width; ++x) {
+      if (m.coverage[static_cast<size_t>(y) * m.width + x] >= 128) {
+        picture.At(x, y) = Rgba{colour.r, colour.g, colour.b, 255};
       }
-      if (opaque) {
-        rows.U8(run);
-        for (int i = 0; i < run; ++i) bpp == 4 ? rows.U32(pixel) : rows.U16(pixel);
-      } else {
-        rows.U8(0x80 | run);
-      }
-      x += run;
     }
-    rows.U8(0);
   }
-  ByteWriter w;
-  w.Text("QWI98k");
-  w.I32(m.width);
-  w.I32(m.height);
-  w.I32(0);
-  w.U32(static_cast<uint32_t>(bpp | (colourFormat << 5)));
-  w.I32(static_cast<int32_t>(rows.Size()));
-  w.U8(0);
-  w.U8(0);
-  w.U8(0);
-  w.U8(255);
-  w.Append(rows.Data());
-  return w.Take();
+  QwiOptions options;
+  options.colourFormat = colourFormat;
+  options.keyTransparent = false;
+  return WriteQwi(MakeQwi(picture, options));
 }
 
 struct Face {
@@ -225,6 +199,69 @@ QvfFont AsFileForm(const MadeFont& made, const std::string& glyphFolder) {
     f.glyphs[g].animation.clear();
   }
   return f;
+}
+
+}  // namespace wtbuild
+
+namespace wtbuild {
+
+namespace {
+
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDejaVuSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct DemoFont {
+  const char* file;  // below root, lower case
+  const char* ttf;
+  int size;
+  std::vector<Rgb> styles;
+  bool fileForm;  // glyph animations as files in a folder next to the font
+};
+
+}  // namespace
+
+bool WriteDemoFonts(const std::filesystem::path& root) {
+  const Rgb white{255, 255, 255}, black{0, 0, 0}, yellow{255, 220, 40}, blue{40, 90, 220},
+      grey{150, 150, 150}, navy{20, 30, 90};
+  const DemoFont fonts[] = {
+      {"art/font/menunormal15.qvf", kDejaVuSansBold, 15, {white}, false},
+      {"art/font/menuhigh15.qvf", kDejaVuSansBold, 15, {yellow}, false},
+      {"art/font/menupressed15.qvf", kDejaVuSansBold, 15, {grey}, false},
+      {"art/font/menublackwhite.qvf", kDejaVuSansBold, 16, {black, white}, false},
+      {"art/font/menublackwhite12.qvf", kDejaVuSansBold, 12, {black, white}, false},
+      {"art/font/loginfont1.qvf", kDejaVuSans, 16, {navy, yellow}, false},
+      {"art/font/loginfont2.qvf", kDejaVuSans, 14, {black, blue}, false},
+      {"art/font/scorewhite.qvf", kDejaVuSansBold, 18, {white}, false},
+      {"art/font/font12.qvf", kDejaVuSans, 12, {black}, false},
+      {"art/font/certfont.qvf", kDejaVuSansBold, 24, {navy}, true},
+      {"art/drive/uifont.qvf", kDejaVuSansBold, 16, {white, yellow}, false},
+      {"art/drive/uifontblue.qvf", kDejaVuSansBold, 16, {blue, white}, false},
+  };
+  for (const DemoFont& d : fonts) {
+    FontRecipe recipe;
+    recipe.ttfPath = d.ttf;
+    recipe.pixelSize = d.size;
+    recipe.styleColours = d.styles;
+    MadeFont made = MakeFont(recipe);
+    std::string file = d.file;
+    bool ok;
+    if (d.fileForm) {
+      // certfont.qvf names its glyphs "certfont\gNNN.qva".
+      std::string stem = std::filesystem::path(file).stem().string();
+      std::string folder = std::filesystem::path(file).parent_path().string() + "/" + stem + "/";
+      ok = WriteFile(root, file, WriteQwf(AsFileForm(made, stem + "\\")));
+      for (size_t g = 0; ok && g < made.glyphFiles.size(); ++g) {
+        ok = WriteFile(root, folder + GlyphFileName(static_cast<int>(g)), made.glyphFiles[g]);
+      }
+    } else {
+      ok = WriteFile(root, file, WriteQvf(made.font));
+    }
+    if (!ok) {
+      std::fprintf(stderr, "wtbuild: cannot write %s\n", (root / file).c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace wtbuild

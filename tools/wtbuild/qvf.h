@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,5 +77,12 @@ MadeFont MakeFont(const FontRecipe& recipe);
 // one), for the "QWF99e" form. The files are MadeFont::glyphFiles.
 QvfFont AsFileForm(const MadeFont& made, const std::string& glyphFolder);
 std::string GlyphFileName(int glyph);
+
+}  // namespace wtbuild
+
+namespace wtbuild {
+
+// Writes the game's picture fonts below root ("art/font/...", lower case).
+bool WriteDemoFonts(const std::filesystem::path& root);
 
 }  // namespace wtbuild

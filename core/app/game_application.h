@@ -1,0 +1,142 @@
+#pragma once
+// The engine application: owns every engine object, creates them in a fixed
+// order at start-up (a message box for each failure), runs the main loop's
+// turn with fixed updates against an absolute schedule and draw skipping,
+// turns engine events into repaints, muting and pause, and tears everything
+// down in a fixed order.
+
+#include <cstdint>
+#include <string>
+
+#include "core/app/app.h"
+
+class VideoInfo;
+class VideoDriver;
+class GraphicsManager;
+class SoundDriver;
+struct SoundInfo;
+class SoundDatabase;
+class ThreadManager;
+class Timer;
+class PixelBuffer;
+
+// The record handed to an optional movie player.
+struct MovieInfo {
+  void* window = nullptr;
+  SoundDriver* soundDriver = nullptr;
+  VideoDriver* videoDriver = nullptr;
+  std::int32_t bufferSize = 0x100000;
+  std::int32_t quality = 0;
+  std::int32_t reserved = 0;
+};
+
+// An engine object that plays movies beside the engine's own objects. No
+// class of this system provides one; the engine handles it when present.
+class MoviePlayer {
+ public:
+  virtual ~MoviePlayer() = default;
+  virtual bool Init(MovieInfo* info) = 0;
+  virtual void Shutdown() = 0;
+  virtual void Update(MovieInfo* info) = 0;
+  virtual void Idle(MovieInfo* info) = 0;
+};
+
+class GameApplication : public SingleWinApp {
+ public:
+  GameApplication();
+  ~GameApplication() override;
+
+  bool Init() override;
+  bool RunFrame() override;
+  void Exit() override;
+  bool ParseOption() override;
+  int HandleMessage(int event, int a, int b, int c, int modifiers) override;
+
+  virtual void ConfigureVideo();
+  virtual void ConfigureSound();
+  virtual void ConfigureMovie();
+  virtual bool TogglePause();
+  virtual void RequestPauseToggle();
+  virtual void Update();
+  virtual void Draw();
+  virtual void PostDraw(PixelBuffer& buffer);
+  virtual void Idle();
+  virtual void PausedUpdate();
+
+  void UpdateEngine(int elapsedUs);
+  void SetFrameRate(float updatesPerSecond);
+  void RequestQuit() { quitRequest_ = true; }
+
+  VideoInfo* GetVideoInfo() const { return videoInfo_; }
+  VideoDriver* GetVideoDriver() const { return videoDriver_; }
+  GraphicsManager* GetGraphicsManagerObject() const { return graphicsManager_; }
+  SoundDriver* GetSoundDriverObject() const { return soundDriver_; }
+  SoundInfo* GetSoundInfo() const { return soundInfo_; }
+  SoundDatabase* GetSoundDatabaseObject() const { return soundDatabase_; }
+  ThreadManager* GetThreadManagerObject() const { return threadManager_; }
+  Timer* GetFrameTimer() const { return frameTimer_; }
+  Timer* GetPauseTimer() const { return pauseTimer_; }
+  bool IsPaused() const { return paused_; }
+  std::uint32_t GetFlags() const { return flags_; }
+  int GetFramePeriod() const { return framePeriod_; }
+  int GetFrameNumber() const { return frameNumber_; }
+  void SetFrameNumber(int n) { frameNumber_ = n; }
+  int GetSkippedDraws() const { return skippedDraws_; }
+
+  // The shared tail of the start-up messages.
+  static const char* const kInstallHint;
+
+ protected:
+  // How each engine object is made. A derived class (or a test) may make
+  // its own; null means the object could not be made.
+  virtual VideoInfo* MakeVideoInfo();
+  virtual VideoDriver* MakeVideoDriver();
+  virtual SoundInfo* MakeSoundInfo();
+  virtual SoundDriver* MakeSoundDriver();
+  virtual SoundDriver* MakeSilentSoundDriver();
+  virtual SoundDatabase* MakeSoundDatabase();
+  virtual GraphicsManager* MakeGraphicsManager();
+  virtual ThreadManager* MakeThreadManager();
+  virtual Timer* MakeTimer();
+  // Hooks for the resource caches, which live beside the engine objects.
+  virtual void InitCaches() {}
+  virtual void ClearCaches() {}
+
+  // Shows a start-up message; true when the answer was OK.
+  bool ShowMessage(const std::string& text, const char* caption, bool okCancel = false);
+  void* MainWindowHandle() const;
+  // Presents `r` at once and marks it for the next picture.
+  void PresentAndMark(int left, int top, int right, int bottom);
+  void MarkWholeScreen();
+
+  VideoInfo* videoInfo_ = nullptr;
+  VideoDriver* videoDriver_ = nullptr;
+  GraphicsManager* graphicsManager_ = nullptr;
+  SoundDriver* soundDriver_ = nullptr;
+  SoundInfo* soundInfo_ = nullptr;
+  MoviePlayer* moviePlayer_ = nullptr;
+  MovieInfo* movieInfo_ = nullptr;
+  ThreadManager* threadManager_ = nullptr;
+  SoundDatabase* soundDatabase_ = nullptr;
+  int width_ = 640;
+  int height_ = 480;
+  int depth_ = -1;
+  std::uint32_t flags_ = 7;
+  bool waitVBlank_ = true;
+  Timer* pauseTimer_ = nullptr;
+  Timer* frameTimer_ = nullptr;
+  bool paused_ = false;
+  bool pauseToggleRequest_ = false;
+  bool quitRequest_ = false;
+  int framePeriod_ = 33333;
+  int frameNumber_ = 0;
+  int skippedDraws_ = 0;
+  int maxSkippedDraws_ = 4;
+  std::int64_t lastPausedUpdate_ = 0;
+};
+
+// The engine objects of the application g_app.
+GraphicsManager* GetGraphicsManager();
+SoundDriver* GetSoundDriver();
+SoundDatabase* GetSoundDatabase();
+ThreadManager* GetThreadManager();

@@ -1,0 +1,534 @@
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "platform/window/sdl_keys.h"
+#include "platform/window/window.h"
+
+namespace platform {
+
+std::int32_t SdlKeycodeFromName(const char* name) { return SDL_GetKeyFromName(name); }
+
+KeyInfo TranslateSdlKey(std::int32_t code) {
+  KeyInfo k;
+  if (code >= SDLK_a && code <= SDLK_z) {
+    k.virtualKey = 'A' + (code - SDLK_a);
+    return k;
+  }
+  if (code >= SDLK_0 && code <= SDLK_9) {
+    k.virtualKey = '0' + (code - SDLK_0);
+    return k;
+  }
+  if (code >= SDLK_F1 && code <= SDLK_F12) {
+    k.virtualKey = vk::kF1 + (code - SDLK_F1);
+    return k;
+  }
+  if (code >= SDLK_KP_1 && code <= SDLK_KP_9) {
+    k.virtualKey = vk::kNumpad0 + 1 + (code - SDLK_KP_1);
+    return k;
+  }
+  switch (code) {
+    case SDLK_BACKSPACE: k.virtualKey = vk::kBack; break;
+    case SDLK_TAB: k.virtualKey = vk::kTab; break;
+    case SDLK_RETURN: k.virtualKey = vk::kReturn; break;
+    case SDLK_KP_ENTER: k.virtualKey = vk::kReturn; k.extended = true; break;
+    case SDLK_ESCAPE: k.virtualKey = vk::kEscape; break;
+    case SDLK_SPACE: k.virtualKey = vk::kSpace; break;
+    case SDLK_PAGEUP: k.virtualKey = vk::kPrior; k.extended = true; break;
+    case SDLK_PAGEDOWN: k.virtualKey = vk::kNext; k.extended = true; break;
+    case SDLK_END: k.virtualKey = vk::kEnd; k.extended = true; break;
+    case SDLK_HOME: k.virtualKey = vk::kHome; k.extended = true; break;
+    case SDLK_LEFT: k.virtualKey = vk::kLeft; k.extended = true; break;
+    case SDLK_UP: k.virtualKey = vk::kUp; k.extended = true; break;
+    case SDLK_RIGHT: k.virtualKey = vk::kRight; k.extended = true; break;
+    case SDLK_DOWN: k.virtualKey = vk::kDown; k.extended = true; break;
+    case SDLK_PRINTSCREEN: k.virtualKey = vk::kSnapshot; k.extended = true; break;
+    case SDLK_INSERT: k.virtualKey = vk::kInsert; k.extended = true; break;
+    case SDLK_DELETE: k.virtualKey = vk::kDelete; k.extended = true; break;
+    case SDLK_LSHIFT: k.virtualKey = vk::kShift; k.scanCode = kScanLeftShift; break;
+    case SDLK_RSHIFT: k.virtualKey = vk::kShift; k.scanCode = kScanRightShift; break;
+    case SDLK_LCTRL: k.virtualKey = vk::kControl; break;
+    case SDLK_RCTRL: k.virtualKey = vk::kControl; k.extended = true; break;
+    case SDLK_LALT: k.virtualKey = vk::kMenu; break;
+    case SDLK_RALT: k.virtualKey = vk::kMenu; k.extended = true; break;
+    case SDLK_PAUSE: k.virtualKey = vk::kPause; break;
+    case SDLK_CAPSLOCK: k.virtualKey = vk::kCapital; break;
+    case SDLK_LGUI: k.virtualKey = vk::kLWin; k.extended = true; break;
+    case SDLK_RGUI: k.virtualKey = vk::kRWin; k.extended = true; break;
+    case SDLK_APPLICATION: k.virtualKey = vk::kApps; k.extended = true; break;
+    case SDLK_KP_0: k.virtualKey = vk::kNumpad0; break;
+    case SDLK_KP_MULTIPLY: k.virtualKey = vk::kMultiply; break;
+    case SDLK_KP_PLUS: k.virtualKey = vk::kAdd; break;
+    case SDLK_KP_MINUS: k.virtualKey = vk::kSubtract; break;
+    case SDLK_KP_PERIOD: k.virtualKey = vk::kDecimal; break;
+    case SDLK_KP_DIVIDE: k.virtualKey = vk::kDivide; k.extended = true; break;
+    case SDLK_NUMLOCKCLEAR: k.virtualKey = vk::kNumLock; k.extended = true; break;
+    case SDLK_SCROLLLOCK: k.virtualKey = vk::kScroll; break;
+    case SDLK_SEMICOLON: k.virtualKey = 186; break;
+    case SDLK_EQUALS: k.virtualKey = 187; break;
+    case SDLK_COMMA: k.virtualKey = 188; break;
+    case SDLK_MINUS: k.virtualKey = 189; break;
+    case SDLK_PERIOD: k.virtualKey = 190; break;
+    case SDLK_SLASH: k.virtualKey = 191; break;
+    case SDLK_BACKQUOTE: k.virtualKey = 192; break;
+    case SDLK_LEFTBRACKET: k.virtualKey = 219; break;
+    case SDLK_BACKSLASH: k.virtualKey = 220; break;
+    case SDLK_RIGHTBRACKET: k.virtualKey = 221; break;
+    case SDLK_QUOTE: k.virtualKey = 222; break;
+    default: break;
+  }
+  return k;
+}
+
+int ControlCharacterFor(int virtualKey) {
+  switch (virtualKey) {
+    case vk::kReturn: return 13;
+    case vk::kTab: return 9;
+    case vk::kBack: return 8;
+    case vk::kEscape: return 27;
+    default: return 0;
+  }
+}
+
+std::uint32_t MouseButtonMessage(int sdlButton, bool pressed, int clicks) {
+  std::uint32_t base;
+  switch (sdlButton) {
+    case 1: base = kMsgLButtonDown; break;
+    case 2: base = kMsgMButtonDown; break;
+    case 3: base = kMsgRButtonDown; break;
+    default: return 0;
+  }
+  if (!pressed) return base + 1;
+  if (clicks >= 2 && clicks % 2 == 0) return base + 2;
+  return base;
+}
+
+std::vector<int> TextToCharacters(const char* s) {
+  std::vector<int> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(s);
+  while (*p) {
+    unsigned c = *p;
+    std::uint32_t cp;
+    int extra;
+    if (c < 0x80) { cp = c; extra = 0; }
+    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
+    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
+    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+    else { ++p; continue; }
+    ++p;
+    bool ok = true;
+    for (int i = 0; i < extra; ++i) {
+      if ((*p & 0xC0) != 0x80) { ok = false; break; }
+      cp = (cp << 6) | (*p & 0x3F);
+      ++p;
+    }
+    if (ok && cp >= 32 && cp <= 255 && cp != 127) out.push_back(static_cast<int>(cp));
+  }
+  return out;
+}
+
+namespace {
+
+class SdlWindowSystem final : public WindowSystem {
+ public:
+  ~SdlWindowSystem() override {
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (socket_ >= 0) {
+      ::close(socket_);
+      ::unlink(socketPath_.c_str());
+    }
+    if (lock_ >= 0) ::close(lock_);
+  }
+
+  bool RaiseRunningInstance(const std::string& name) override {
+    std::string dir;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && run[0] == '/') {
+      struct stat st {};
+      if (::stat(run, &st) == 0 && S_ISDIR(st.st_mode)) dir = run;
+    }
+    std::string stem;
+    for (char c : name) {
+      unsigned char u = static_cast<unsigned char>(c);
+      stem += std::isalnum(u) ? static_cast<char>(std::tolower(u)) : '-';
+    }
+    if (dir.empty()) {
+      dir = "/tmp";
+      stem += "-" + std::to_string(::getuid());
+    }
+    std::string lockPath = dir + "/" + stem + ".lock";
+    socketPath_ = dir + "/" + stem + ".sock";
+
+    lock_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock_ < 0) return false;  // no lock to be had: run anyway
+    if (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+      ::close(lock_);
+      lock_ = -1;
+      AskOtherToRaise();
+      return true;
+    }
+    // First instance: listen for the others' raise requests.
+    sockaddr_un addr{};
+    if (socketPath_.size() >= sizeof addr.sun_path) return false;
+    ::unlink(socketPath_.c_str());
+    socket_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socket_ < 0) return false;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, socketPath_.c_str(), socketPath_.size() + 1);
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(socket_);
+      socket_ = -1;
+    }
+    return false;
+  }
+
+  bool CreateMainWindow(const std::string& name, Procedure procedure) override {
+    if (!videoStarted_) {
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "Wendel Tales: cannot open the display: %s\n", SDL_GetError());
+        return false;
+      }
+      videoStarted_ = true;
+    }
+    window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640,
+                               480, SDL_WINDOW_SHOWN);
+    if (!window_) {
+      std::fprintf(stderr, "Wendel Tales: cannot create the window: %s\n", SDL_GetError());
+      return false;
+    }
+    windowId_ = SDL_GetWindowID(window_);
+    procedure_ = std::move(procedure);
+    SDL_StartTextInput();
+    return true;
+  }
+
+  bool HasWindow() const override { return window_ != nullptr; }
+
+  void DestroyWindow() override {
+    if (!window_) return;
+    Message m;
+    m.type = kMsgDestroy;
+    DispatchMessage(m);
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    procedure_ = nullptr;
+  }
+
+  void* NativeWindow() const override { return window_; }
+
+  void RaiseWindow() override {
+    if (!window_) return;
+    SDL_RestoreWindow(window_);
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+  }
+
+  bool PeekMessage(Message& out) override {
+    if (queue_.empty()) Pump();
+    if (queue_.empty()) return false;
+    out = queue_.front();
+    queue_.pop_front();
+    return true;
+  }
+
+  void PostMessage(const Message& m) override { queue_.push_back(m); }
+
+  std::int64_t DefaultProcedure(const Message& m) override {
+    switch (m.type) {
+      case kMsgClose:
+        DestroyWindow();
+        break;
+      case kMsgSysCommand:
+        if (m.command == kSysCommandClose) {
+          Message close;
+          close.type = kMsgClose;
+          DispatchMessage(close);
+        }
+        break;
+      case kMsgPaint:
+        hasUpdate_ = false;
+        break;
+      case kMsgSetCursor:
+        SDL_ShowCursor(SDL_ENABLE);
+        break;
+      default:
+        break;
+    }
+    return 0;
+  }
+
+  bool GetUpdateRect(WindowRect& out) const override {
+    if (!hasUpdate_) return false;
+    out = update_;
+    return true;
+  }
+  void InvalidateRect(const WindowRect& r) override {
+    if (!hasUpdate_) {
+      update_ = r;
+    } else {
+      update_.left = std::min(update_.left, r.left);
+      update_.top = std::min(update_.top, r.top);
+      update_.right = std::max(update_.right, r.right);
+      update_.bottom = std::max(update_.bottom, r.bottom);
+    }
+    hasUpdate_ = true;
+  }
+  void ValidateAll() override { hasUpdate_ = false; }
+
+  MessageBoxResult ShowMessageBox(const std::string& text, const std::string& caption,
+                                  MessageBoxButtons buttons) override {
+    SDL_MessageBoxButtonData data[2] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Cancel"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_ERROR;
+    box.window = nullptr;
+    box.title = caption.c_str();
+    box.message = text.c_str();
+    box.numbuttons = buttons == MessageBoxButtons::OkCancel ? 2 : 1;
+    box.buttons = data;
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+      // No display to show it on: say it on the terminal and take OK.
+      std::fprintf(stderr, "[%s]\n%s\n", caption.c_str(), text.c_str());
+      return MessageBoxResult::Ok;
+    }
+    return pressed == 2 ? MessageBoxResult::Cancel : MessageBoxResult::Ok;
+  }
+
+  bool IsKeyDown(int key) const override {
+    Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    SDL_Keymod mod = SDL_GetModState();
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    auto scan = [&](SDL_Scancode s) { return keys[s] != 0; };
+    switch (key) {
+      case vk::kLButton: return buttons & SDL_BUTTON(SDL_BUTTON_LEFT);
+      case vk::kRButton: return buttons & SDL_BUTTON(SDL_BUTTON_RIGHT);
+      case vk::kMButton: return buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE);
+      case vk::kShift: return mod & KMOD_SHIFT;
+      case vk::kControl: return mod & KMOD_CTRL;
+      case vk::kMenu: return mod & KMOD_ALT;
+      case vk::kLShift: return scan(SDL_SCANCODE_LSHIFT);
+      case vk::kRShift: return scan(SDL_SCANCODE_RSHIFT);
+      case vk::kLControl: return scan(SDL_SCANCODE_LCTRL);
+      case vk::kRControl: return scan(SDL_SCANCODE_RCTRL);
+      case vk::kLMenu: return scan(SDL_SCANCODE_LALT);
+      case vk::kRMenu: return scan(SDL_SCANCODE_RALT);
+      default: break;
+    }
+    // Every other key: look for an SDL key with this virtual-key number.
+    for (int s = SDL_SCANCODE_A; s < SDL_NUM_SCANCODES; ++s) {
+      if (!keys[s]) continue;
+      if (TranslateSdlKey(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(s))).virtualKey == key)
+        return true;
+    }
+    return false;
+  }
+
+  bool IsKeyToggled(int key) const override {
+    SDL_Keymod mod = SDL_GetModState();
+    if (key == vk::kCapital) return mod & KMOD_CAPS;
+    if (key == vk::kNumLock) return mod & KMOD_NUM;
+    return false;
+  }
+
+  void ShowSystemCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+  bool GetCursorPos(int& x, int& y) const override {
+    SDL_GetMouseState(&x, &y);
+    return true;
+  }
+
+  void SetCursorPos(int x, int y) override {
+    if (window_) SDL_WarpMouseInWindow(window_, x, y);
+  }
+
+  void ClipCursor(const WindowRect* r) override {
+    if (!window_) return;
+    if (!r) {
+      SDL_SetWindowMouseRect(window_, nullptr);
+      return;
+    }
+    SDL_Rect rect{r->left, r->top, r->right - r->left, r->bottom - r->top};
+    SDL_SetWindowMouseRect(window_, &rect);
+  }
+
+ private:
+  void AskOtherToRaise() {
+    sockaddr_un addr{};
+    if (socketPath_.size() >= sizeof addr.sun_path) return;
+    int s = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, socketPath_.c_str(), socketPath_.size() + 1);
+    static const char kRaise[] = "raise";
+    ::sendto(s, kRaise, sizeof kRaise - 1, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&addr),
+             sizeof addr);
+    ::close(s);
+  }
+
+  void PollRaiseRequests() {
+    if (socket_ < 0) return;
+    char buf[16];
+    bool raise = false;
+    while (::recv(socket_, buf, sizeof buf, MSG_DONTWAIT) > 0) raise = true;
+    if (raise) RaiseWindow();
+  }
+
+  void Post(std::uint32_t type) {
+    Message m;
+    m.type = type;
+    queue_.push_back(m);
+  }
+
+  void Pump() {
+    PollRaiseRequests();
+    if (!videoStarted_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Translate(e);
+  }
+
+  void Translate(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: {
+        Message m;
+        m.type = kMsgSysCommand;
+        m.command = kSysCommandClose;
+        queue_.push_back(m);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (e.window.windowID != windowId_) break;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: {
+            Message m;
+            m.type = kMsgSysCommand;
+            m.command = kSysCommandClose;
+            queue_.push_back(m);
+            break;
+          }
+          case SDL_WINDOWEVENT_FOCUS_GAINED: {
+            Message m;
+            m.type = kMsgActivate;
+            m.active = 1;
+            queue_.push_back(m);
+            Post(kMsgSetCursor);
+            break;
+          }
+          case SDL_WINDOWEVENT_FOCUS_LOST: {
+            Message m;
+            m.type = kMsgActivate;
+            m.active = 0;
+            queue_.push_back(m);
+            break;
+          }
+          case SDL_WINDOWEVENT_ENTER:
+            Post(kMsgSetCursor);
+            break;
+          case SDL_WINDOWEVENT_EXPOSED: {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            InvalidateRect({0, 0, w, h});
+            Post(kMsgPaint);
+            break;
+          }
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        KeyInfo k = TranslateSdlKey(e.key.keysym.sym);
+        if (k.virtualKey == 0) break;
+        bool down = e.type == SDL_KEYDOWN;
+        // Keys pressed with alt (and alt itself) are system keys.
+        bool system = (e.key.keysym.mod & KMOD_ALT) || k.virtualKey == vk::kMenu ||
+                      k.virtualKey == 121 /* F10 */;
+        Message m;
+        m.type = down ? (system ? kMsgSysKeyDown : kMsgKeyDown) : (system ? kMsgSysKeyUp : kMsgKeyUp);
+        m.key = k.virtualKey;
+        m.scanCode = k.scanCode;
+        m.extended = k.extended;
+        m.repeat = 1;
+        queue_.push_back(m);
+        if (down) {
+          if (int c = ControlCharacterFor(k.virtualKey)) {
+            Message ch;
+            ch.type = system ? kMsgSysChar : kMsgChar;
+            ch.key = c;
+            queue_.push_back(ch);
+          }
+        }
+        break;
+      }
+      case SDL_TEXTINPUT:
+        for (int c : TextToCharacters(e.text.text)) {
+          Message m;
+          m.type = (SDL_GetModState() & KMOD_ALT) ? kMsgSysChar : kMsgChar;
+          m.key = c;
+          queue_.push_back(m);
+        }
+        break;
+      case SDL_MOUSEMOTION: {
+        Message m;
+        m.type = kMsgMouseMove;
+        m.x = e.motion.x;
+        m.y = e.motion.y;
+        queue_.push_back(m);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        std::uint32_t type =
+            MouseButtonMessage(e.button.button, e.type == SDL_MOUSEBUTTONDOWN, e.button.clicks);
+        if (!type) break;
+        Message m;
+        m.type = type;
+        m.x = e.button.x;
+        m.y = e.button.y;
+        queue_.push_back(m);
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        int y = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+        if (y == 0) break;
+        Message m;
+        m.type = kMsgMouseWheel;
+        m.wheelDelta = y * 120;
+        SDL_GetMouseState(&m.x, &m.y);
+        queue_.push_back(m);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  Uint32 windowId_ = 0;
+  bool videoStarted_ = false;
+  std::deque<Message> queue_;
+  bool hasUpdate_ = false;
+  WindowRect update_;
+  int lock_ = -1;
+  int socket_ = -1;
+  std::string socketPath_;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> MakeSdlWindowSystem() { return std::make_unique<SdlWindowSystem>(); }
+
+}  // namespace platform
