@@ -51,6 +51,19 @@ VANDREL_VEC(uint16_t, 4)
 VANDREL_VEC(uint32_t, 16)
 VANDREL_VEC(uint32_t, 8)
 #undef VANDREL_VEC
+// One pixel is its own "vector".
+template <>
+struct Vec<uint8_t, 1> {
+  using type = uint8_t;
+};
+template <>
+struct Vec<uint16_t, 2> {
+  using type = uint16_t;
+};
+template <>
+struct Vec<uint32_t, 4> {
+  using type = uint32_t;
+};
 
 template <class V, size_t... I>
 inline V ReverseAll(V v, std::index_sequence<I...>) {
@@ -88,11 +101,13 @@ inline U ReverseInt(U x) {
 }
 
 // Reverses the pixel order of a vector (the block of a mirrored run).
-template <class V>
+template <class T, class V>
 inline V ReverseLanes(V v) {
   constexpr size_t W = sizeof(V);
-  constexpr size_t B = sizeof(v[0]);
-  if constexpr (W <= 8) {
+  constexpr size_t B = sizeof(T);
+  if constexpr (W == B) {
+    return v;
+  } else if constexpr (W <= 8) {
     typename UintOf<W>::type x;
     std::memcpy(&x, &v, W);
     x = ReverseInt<B, W>(x);
@@ -118,9 +133,13 @@ inline V ReverseLanes(V v) {
 
 template <class V, class T>
 inline V Splat(T x) {
-  V v{};
-  for (size_t i = 0; i < sizeof(V) / sizeof(T); ++i) v[i] = x;
-  return v;
+  if constexpr (sizeof(V) == sizeof(T)) {
+    return x;
+  } else {
+    V v{};
+    for (size_t i = 0; i < sizeof(V) / sizeof(T); ++i) v[i] = x;
+    return v;
+  }
 }
 
 // Pixel operations. Copy ignores the background; the see-through ones mix
@@ -177,52 +196,60 @@ inline Addr BlockAt(Addr d, int i, int lanes) {
   return Mirror ? d - Addr(i + lanes - 1) * sizeof(T) : d + Addr(i) * sizeof(T);
 }
 
-// One block of W bytes: pixels i .. i + W / sizeof(T) - 1 of the run.
+// Pixels i .. i + W / sizeof(T) - 1 of a run: their final values, computed
+// from the source and the background, and where they go.
 template <class T, bool Mirror, class Op, int W>
-inline void Block(Addr d, const uint8_t* s, int i) {
+struct Block {
   using V = typename Vec<T, W>::type;
-  constexpr int kLanes = W / sizeof(T);
-  V v = Load<V>(s + size_t(i) * sizeof(T));
-  if constexpr (Mirror) v = ReverseLanes(v);
-  Addr at = BlockAt<T, Mirror>(d, i, kLanes);
-  if constexpr (!Op::kCopy) {
-    v = Op::Mix(v, Load<V>(reinterpret_cast<const void*>(at)), Splat<V>(T(MaskOf<Op>::q)),
-                Splat<V>(T(MaskOf<Op>::h)));
-  }
-  Store(at, v);
-}
+  static constexpr int kLanes = W / int(sizeof(T));
+  Addr at;
+  V v;
 
-// Writes the n (>= 0) pixels of an opaque run from s, the first at d, the
-// following ones rightwards (mirrored: leftwards). Wide blocks first, then
-// halves down to single pixels. Copies finish a run with one more block that
-// overlaps the previous one, which rewrites equal values; mixes cannot, so
-// they step down through the narrower widths.
+  Block(Addr d, const uint8_t* s, int i) : at(BlockAt<T, Mirror>(d, i, kLanes)) {
+    v = Load<V>(s + size_t(i) * sizeof(T));
+    if constexpr (Mirror) v = ReverseLanes<T>(v);
+    if constexpr (!Op::kCopy) {
+      v = Op::Mix(v, Load<V>(reinterpret_cast<const void*>(at)), Splat<V>(T(MaskOf<Op>::q)),
+                  Splat<V>(T(MaskOf<Op>::h)));
+    }
+  }
+  void Put() const { Store(at, v); }
+};
+
+// Writes the n (>= 1) pixels of an opaque run from s, the first at d, the
+// following ones rightwards (mirrored: leftwards). Runs of at least one
+// block go in whole blocks, the last one overlapping its neighbour; that
+// last block is computed before anything is stored, so the pixels written
+// twice get the same value from the untouched background both times. Shorter
+// runs step down to half the width, down to single pixels.
 template <class T, bool Mirror, class Op, int W = 16>
 inline void Run(Addr d, const uint8_t* s, int n) {
-  constexpr int kLanes = W / int(sizeof(T));
-  if constexpr (kLanes <= 1) {
-    for (int i = 0; i < n; ++i) {
-      T v = Load<T>(s + size_t(i) * sizeof(T));
-      Addr at = BlockAt<T, Mirror>(d, i, 1);
-      if constexpr (!Op::kCopy) {
-        v = Op::Mix(v, Load<T>(reinterpret_cast<const void*>(at)), T(MaskOf<Op>::q),
-                    T(MaskOf<Op>::h));
-      }
-      Store(at, v);
-    }
+  using B = Block<T, Mirror, Op, W>;
+  if constexpr (B::kLanes == 1) {
+    B(d, s, 0).Put();
   } else {
-    if (n < kLanes) {
+    if (n < B::kLanes) {
       Run<T, Mirror, Op, W / 2>(d, s, n);
       return;
     }
-    int i = 0;
-    for (; i + kLanes <= n; i += kLanes) Block<T, Mirror, Op, W>(d, s, i);
-    if (i == n) return;
+    constexpr int K = B::kLanes;
     if constexpr (Op::kCopy) {
-      Block<T, Mirror, Op, W>(d, s, n - kLanes);
-    } else {
-      Run<T, Mirror, Op, W / 2>(BlockAt<T, Mirror>(d, i, 1), s + size_t(i) * sizeof(T), n - i);
+      // Copies by size class: blocks from both ends that overlap in the
+      // middle, so that a run takes few, well-predicted branches.
+      if (n <= 2 * K) {
+        const B a(d, s, 0), b(d, s, n - K);
+        a.Put(), b.Put();
+        return;
+      }
+      if (n <= 4 * K) {
+        const B a(d, s, 0), b(d, s, K), c(d, s, n - 2 * K), e(d, s, n - K);
+        a.Put(), b.Put(), c.Put(), e.Put();
+        return;
+      }
     }
+    const B last(d, s, n - K);
+    for (int i = 0; i < n - K; i += K) B(d, s, i).Put();
+    last.Put();
   }
 }
 
@@ -252,48 +279,86 @@ const uint8_t* Draw() {
   Operands o = Operands::Take();
   for (; o.rows > 0; --o.rows) {
     for (;;) {
+      // The next control byte's address depends on this one only through
+      // opaque runs; keep that chain to one load and one add.
       const unsigned c = *o.s++;
-      if (c == 0) break;
-      const int n = int(c & 0x7F);
-      if (!(c & 0x80)) {
-        Run<T, Mirror, Op>(o.d, o.s, n);
-        o.s += size_t(n) * sizeof(T);
+      if (c & 0x80) {
+        o.d = Advance<T, Mirror>(o.d, int(c & 0x7F));
+        continue;
       }
-      o.d = Advance<T, Mirror>(o.d, n);
+      if (c == 0) break;
+      Run<T, Mirror, Op>(o.d, o.s, int(c));
+      o.s += size_t(c) * sizeof(T);
+      o.d = Advance<T, Mirror>(o.d, int(c));
     }
     o.d += Addr(o.incr);
   }
   return o.Finish();
 }
 
-// Clipped rows: the first g_blt_left pixels are stepped over, at most
-// g_blt_width pixels after them are drawn (transparent ones use up the
-// budget too), and the rest of the row is stepped over, so that the
-// destination still moves by the whole row.
+// One clipped row: the first `skip` pixels are stepped over, at most
+// `budget` pixels after them are drawn (transparent ones use up the budget
+// too), and the rest of the row is stepped over, so that the destination
+// still moves by the whole row. The end byte may come in any part.
+template <class T, bool Mirror, class Op>
+inline void ClippedRow(const uint8_t*& s, Addr& d, int32_t skip, int32_t budget) {
+  constexpr size_t kB = sizeof(T);
+  // Left part.
+  while (skip > 0) {
+    const unsigned c = *s++;
+    if (c == 0) return;
+    const int n = int(c & 0x7F);
+    if (n <= skip) {
+      skip -= n;
+      if (!(c & 0x80)) s += size_t(n) * kB;
+      d = Advance<T, Mirror>(d, n);
+      continue;
+    }
+    // This run crosses the left edge: its remainder is the first visible.
+    const int visible = n - int(skip);
+    if (!(c & 0x80)) {
+      const int shown = visible < budget ? visible : int(budget);
+      if (shown > 0) Run<T, Mirror, Op>(Advance<T, Mirror>(d, int(skip)), s + size_t(skip) * kB, shown);
+      s += size_t(n) * kB;
+    }
+    if (budget > 0) budget -= visible;  // no overflow from a budget near INT32_MIN
+    d = Advance<T, Mirror>(d, n);
+    break;
+  }
+  // Visible part.
+  while (budget > 0) {
+    const unsigned c = *s++;
+    if (c & 0x80) {
+      d = Advance<T, Mirror>(d, int(c & 0x7F));
+      budget -= int32_t(c & 0x7F);
+      continue;
+    }
+    if (c == 0) return;
+    Run<T, Mirror, Op>(d, s, int(c) < budget ? int(c) : int(budget));
+    budget -= int32_t(c);
+    s += size_t(c) * kB;
+    d = Advance<T, Mirror>(d, int(c));
+  }
+  // Right part.
+  for (;;) {
+    const unsigned c = *s++;
+    if (c & 0x80) {
+      d = Advance<T, Mirror>(d, int(c & 0x7F));
+      continue;
+    }
+    if (c == 0) return;
+    s += size_t(c) * kB;
+    d = Advance<T, Mirror>(d, int(c));
+  }
+}
+
 template <class T, bool Mirror, class Op>
 const uint8_t* DrawClipped() {
   Operands o = Operands::Take();
   const int32_t left = g_blt_left;
   const int32_t width = g_blt_width;
   for (; o.rows > 0; --o.rows) {
-    int32_t skip = left;
-    int32_t budget = width;
-    for (;;) {
-      const unsigned c = *o.s++;
-      if (c == 0) break;
-      const int n = int(c & 0x7F);
-      const bool opaque = !(c & 0x80);
-      // Pixels of this run still to skip, then the ones it may draw.
-      const int cut = skip > 0 ? (n < skip ? n : int(skip)) : 0;
-      skip -= cut;
-      if (opaque && budget > 0 && cut < n) {
-        const int shown = (n - cut) < budget ? n - cut : int(budget);
-        Run<T, Mirror, Op>(Advance<T, Mirror>(o.d, cut), o.s + size_t(cut) * sizeof(T), shown);
-      }
-      if (skip <= 0 && budget > 0) budget -= n - cut;
-      if (opaque) o.s += size_t(n) * sizeof(T);
-      o.d = Advance<T, Mirror>(o.d, n);
-    }
+    ClippedRow<T, Mirror, Op>(o.s, o.d, left, width);
     o.d += Addr(o.incr);
   }
   return o.Finish();

@@ -69,7 +69,7 @@ Rect EffectiveClip(const PixelBuffer& buffer, const Rect* clip) {
   Rect r{};
   r.right = buffer.width;
   r.bottom = buffer.height;
-  if (clip) ClipRect(r, *clip);
+  if (clip) r.ClipTo(*clip);
   return r;
 }
 
@@ -213,52 +213,75 @@ bool BlitPicture(const CodedPicture& picture, int x, int y, PixelBuffer* buffer,
 
 namespace {
 
-// Walks one coded row of 2-byte pixels for increasing source columns.
-class RowCursor {
- public:
-  explicit RowCursor(const uint8_t* row) : at_(row) { Next(); }
-
-  // The pixel at `column` (never below an earlier request): false when it is
-  // transparent or the row has ended before it.
-  bool Fetch(int64_t column, uint32_t* value) {
-    while (!ended_ && column >= start_ + length_) Next();
-    if (ended_ || !opaque_) return false;
-    *value = blend::Load16(data_ + (column - start_) * 2);
-    return true;
-  }
-
- private:
-  void Next() {
-    start_ += length_;
-    const uint8_t c = *at_;
-    if (c == 0) {
-      ended_ = true;
-      length_ = 0;
-      return;
-    }
-    ++at_;
-    if (c & 0x80) {
-      opaque_ = false;
-      length_ = c & 0x7F;
-    } else {
-      opaque_ = true;
-      length_ = c;
-      data_ = at_;
-      at_ += size_t{c} * 2;
-    }
-  }
-
-  const uint8_t* at_;
-  const uint8_t* data_ = nullptr;
-  int64_t start_ = 0;
-  int64_t length_ = 0;
-  bool opaque_ = false;
-  bool ended_ = false;
-};
-
 // Scaled sizes far beyond any buffer are cut; the clip bounds the work, and
 // the cut keeps the column and row arithmetic well inside 64 bits.
 constexpr double kMaxScaledSide = double(1 << 24);
+
+// The scaled geometry of one row: scaled pixel i shows source column
+// floor((w/2 + i*w) / sw), the error accumulator that starts at half the
+// source width, in closed form.
+struct ScaledColumns {
+  int64_t w, sw;
+  int64_t Column(int64_t i) const { return (w / 2 + i * w) / sw; }
+  // The first scaled pixel whose source column is at least c.
+  int64_t FirstAtOrAbove(int64_t c) const {
+    const int64_t need = c * sw - w / 2;
+    return need <= 0 ? 0 : (need + w - 1) / w;
+  }
+};
+
+// Draws the visible scaled pixels [iLo, iHi) of one coded row; `line` is the
+// row's first byte in the buffer, `rightmost` the column of scaled pixel 0
+// when mirrored (otherwise its column is `left0`).
+template <uint32_t Level, bool Mirror>
+void ScaledRow(const uint8_t* row, const ScaledColumns& g, int64_t iLo, int64_t iHi, uint8_t* line,
+               int64_t origin, uint32_t q, uint32_t h) {
+  const int64_t lastColumn = g.Column(iHi - 1);
+  const int64_t stepQ = g.w / g.sw, stepR = g.w % g.sw;
+  int64_t start = 0;
+  for (;;) {
+    const uint8_t c = *row++;
+    if (c == 0 || start > lastColumn) return;
+    const int64_t n = c & 0x7F;
+    if (c & 0x80) {
+      start += n;
+      continue;
+    }
+    const uint8_t* pixels = row;
+    row += n * 2;
+    const int64_t iFirst = std::max(iLo, g.FirstAtOrAbove(start));
+    const int64_t iEnd = std::min(iHi, g.FirstAtOrAbove(start + n));
+    if (iFirst < iEnd) {
+      const int64_t acc = g.w / 2 + iFirst * g.w;
+      int64_t column = acc / g.sw - start, rem = acc % g.sw;
+      uint8_t* p = line + (Mirror ? origin - iFirst : origin + iFirst) * 2;
+      for (int64_t i = iFirst; i < iEnd; ++i) {
+        const uint32_t s = blend::Load16(pixels + column * 2);
+        if constexpr (Level == 0) {
+          blend::Store16(p, s);
+        } else {
+          blend::Store16(p, blend::Apply(Level, s, blend::Load16(p), q, h, 0xFFFF));
+        }
+        p += Mirror ? -2 : 2;
+        column += stepQ;
+        rem += stepR;
+        if (rem >= g.sw) {
+          rem -= g.sw;
+          ++column;
+        }
+      }
+    }
+    start += n;
+  }
+}
+
+using ScaledRowFn = void (*)(const uint8_t*, const ScaledColumns&, int64_t, int64_t, uint8_t*,
+                             int64_t, uint32_t, uint32_t);
+
+constexpr ScaledRowFn kScaledRows[8] = {
+    &ScaledRow<0, false>, &ScaledRow<0, true>,  &ScaledRow<4, false>,  &ScaledRow<4, true>,
+    &ScaledRow<8, false>, &ScaledRow<8, true>,  &ScaledRow<12, false>, &ScaledRow<12, true>,
+};
 
 }  // namespace
 
@@ -285,53 +308,29 @@ bool BlitPictureScaled(const CodedPicture& picture, int x, int y, PixelBuffer* b
   if (visRight <= visLeft || visBottom <= visTop) return true;
 
   const bool mirror = (mode & kModeMirror) != 0;
-  const uint32_t level = mode & kModeTransMask;
   const bool is555 = picture.colourFormat == 1;
   const uint32_t q = is555 ? blend::kQuarter555 : blend::kQuarter565;
   const uint32_t hm = is555 ? blend::kHalf555 : blend::kHalf565;
+  const ScaledRowFn draw = kScaledRows[((mode & kModeTransMask) >> 1) | (mirror ? 1 : 0)];
 
-  // Scaled pixel i of a row shows source column floor((w/2 + i*w) / sw), and
-  // scaled row j source row floor((h/2 + j*h) / sh): the error accumulators
-  // that start at half the source size, in closed form so clipped-away rows
-  // and columns cost nothing.
-  const int64_t firstI = mirror ? int64_t{x} + sw - visRight : visLeft - x;
-  const int64_t count = visRight - visLeft;
-  const int64_t stepQ = w / sw, stepR = w % sw;
+  // Unmirrored, scaled pixel i lands at column x + i; mirrored at
+  // x + sw - 1 - i. Either way the visible ones form one range of i.
+  const ScaledColumns g{w, sw};
+  const int64_t iLo = mirror ? int64_t{x} + sw - visRight : visLeft - x;
+  const int64_t iHi = iLo + (visRight - visLeft);
+  const int64_t origin = mirror ? int64_t{x} + sw - 1 : int64_t{x};
 
+  // Scaled row j shows source row floor((h/2 + j*h) / sh); rows come in
+  // increasing order, so the coded rows are skipped forwards only.
   const uint8_t* row = picture.rows;
   int64_t rowIndex = 0;
   for (int64_t destY = visTop; destY < visBottom; ++destY) {
-    const int64_t j = destY - y;
-    const int64_t sourceRow = (h / 2 + j * h) / sh;
+    const int64_t sourceRow = (h / 2 + (destY - y) * h) / sh;
     if (sourceRow > rowIndex) {
       row = ClipTop16Bit(row, static_cast<int32_t>(sourceRow - rowIndex));
       rowIndex = sourceRow;
     }
-    RowCursor cursor(row);
-    const int64_t acc = w / 2 + firstI * w;
-    int64_t column = acc / sw, rem = acc % sw;
-    uint8_t* line = Address(buffer->pixels, destY * buffer->pitch);
-    // Mirrored rows are walked from their right end leftwards, so the source
-    // columns still come in increasing order.
-    int64_t destX = mirror ? visRight - 1 : visLeft;
-    const int64_t destStep = mirror ? -1 : 1;
-    for (int64_t n = 0; n < count; ++n, destX += destStep) {
-      uint32_t s;
-      if (cursor.Fetch(column, &s)) {
-        uint8_t* p = line + destX * 2;
-        if (level == 0) {
-          blend::Store16(p, s);
-        } else {
-          blend::Store16(p, blend::Apply(level, s, blend::Load16(p), q, hm, 0xFFFF));
-        }
-      }
-      column += stepQ;
-      rem += stepR;
-      if (rem >= sw) {
-        rem -= sw;
-        ++column;
-      }
-    }
+    draw(row, g, iLo, iHi, Address(buffer->pixels, destY * buffer->pitch), origin, q, hm);
   }
   return true;
 }

@@ -131,6 +131,7 @@ void BM_Memcpy(benchmark::State& state) {
       const size_t n = size_t(OpaqueOnly ? sprite.opaque_per_row[size_t(y)] : kSize) * Bytes;
       std::memcpy(screen.data() + size_t(y) * size_t(pitch), rows.data() + size_t(y) * kSize * Bytes, n);
     }
+    benchmark::DoNotOptimize(screen.data());
     benchmark::ClobberMemory();
   }
   Report(state);

@@ -150,19 +150,19 @@ int Font::AdvanceGlyph(int c) const {
   return 0;
 }
 
-int Font::NextTabStop(int x) {
+int Font::NextTabStop(int x) const {
   if (tabWidth_ == 0) tabWidth_ = 32;
   const int64_t tw = tabWidth_;
   return Clamp((static_cast<int64_t>(x) + tw) / tw * tw);
 }
 
-int Font::CharAdvance(int style, int c, int penX) {
+int Font::CharAdvance(int style, int c, int penX) const {
   if (c >= 32) return GetAdvance(style, AdvanceGlyph(c));
   if (c == kTextTab) return Clamp(static_cast<int64_t>(NextTabStop(penX)) - penX);
   return 0;
 }
 
-int Font::TextWidth(int style, const char* text) {
+int Font::TextWidth(int style, const char* text) const {
   if (!text) return 0;
   int pen = 0;
   for (const char* p = text; *p && !IsLineBreak(Byte(p)); ++p) {
@@ -171,7 +171,7 @@ int Font::TextWidth(int style, const char* text) {
   return pen;
 }
 
-int Font::MaxLineWidth(int style, const char* text) {
+int Font::MaxLineWidth(int style, const char* text) const {
   if (!text) return 0;
   int pen = 0;
   int widest = 0;
@@ -206,7 +206,7 @@ void Font::ClearSoftBreaks(char* text) {
   }
 }
 
-bool Font::WrapText(char* text, int style, const Rect& area) {
+bool Font::WrapText(char* text, int style, const Rect& area) const {
   if (styleCount_ == 0 || !text) return true;
   if (!HasStyle(style)) return true;
   ClearSoftBreaks(text);
@@ -260,14 +260,14 @@ bool Font::WrapText(char* text, int style, const Rect& area) {
   return result;
 }
 
-int Font::LineStartX(uint32_t alignment, int style, const char* line) {
+int Font::LineStartX(uint32_t alignment, int style, const char* line) const {
   if (!(alignment & 8)) return 0;
   int w = TextWidth(style, line);
   if ((alignment & 12) == kAlignRight) return Clamp(-static_cast<int64_t>(w));
   return Clamp(-static_cast<int64_t>(w) / 2);
 }
 
-void Font::StartPen(uint32_t alignment, int style, int* penX, int* penY, const char* text) {
+void Font::StartPen(uint32_t alignment, int style, int* penX, int* penY, const char* text) const {
   int y = 0;
   const uint32_t vertical = alignment & 3;
   if (vertical == kAlignBottom) y = Clamp(-static_cast<int64_t>(TextHeight(style, text)));
@@ -276,7 +276,7 @@ void Font::StartPen(uint32_t alignment, int style, int* penX, int* penY, const c
   *penX = LineStartX(alignment, style, text);
 }
 
-void Font::AdvancePen(uint32_t alignment, int style, int* penX, int* penY, const char* at) {
+void Font::AdvancePen(uint32_t alignment, int style, int* penX, int* penY, const char* at) const {
   if (!at || !*at) return;
   const unsigned c = Byte(at);
   if (c >= 32) {
@@ -302,7 +302,7 @@ void Font::DrawGlyphAt(int c, int style, int x, int y, PixelBuffer* buffer, uint
 
 bool Font::DrawTextRun(uint32_t alignment, const char* text, int style, int originX, int originY,
                        int* penX, int* penY, PixelBuffer* buffer, uint32_t mode, const Rect* clip,
-                       int maxChars) {
+                       int maxChars) const {
   if (!HasStyle(style) || !text) return true;
   for (int i = 0; i < maxChars && text[i]; ++i) {
     const unsigned c = Byte(text + i);
@@ -316,7 +316,7 @@ bool Font::DrawTextRun(uint32_t alignment, const char* text, int style, int orig
 }
 
 bool Font::DrawText(uint32_t alignment, const char* text, int style, int* x, int* y,
-                    PixelBuffer* buffer, uint32_t mode, const Rect* clip, int maxChars) {
+                    PixelBuffer* buffer, uint32_t mode, const Rect* clip, int maxChars) const {
   if (!HasStyle(style)) return true;
   const int originX = *x;
   const int originY = *y;
@@ -330,7 +330,7 @@ bool Font::DrawText(uint32_t alignment, const char* text, int style, int* x, int
 }
 
 bool Font::DrawChar(uint32_t alignment, int c, int style, int x, int y, PixelBuffer* buffer,
-                    uint32_t mode, const Rect* clip) {
+                    uint32_t mode, const Rect* clip) const {
   if (!GetGlyph(style, c)) return true;
   const int64_t advance = GetAdvance(style, c - 32);
   const int64_t lineHeight = GetLineHeight(style);

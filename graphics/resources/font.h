@@ -57,24 +57,24 @@ class Font {
   // glyph count, the glyph is empty, or the style is not one of the font's.
   Animation* GetGlyph(int style, int c) const;
 
-  int NextTabStop(int x);
-  int CharAdvance(int style, int c, int penX);
-  int TextWidth(int style, const char* text);
-  int MaxLineWidth(int style, const char* text);
+  int NextTabStop(int x) const;
+  int CharAdvance(int style, int c, int penX) const;
+  int TextWidth(int style, const char* text) const;
+  int MaxLineWidth(int style, const char* text) const;
   int TextHeight(int style, const char* text) const;
-  bool WrapText(char* text, int style, const Rect& area);
+  bool WrapText(char* text, int style, const Rect& area) const;
 
   bool DrawText(uint32_t alignment, const char* text, int style, int* x, int* y,
-                PixelBuffer* buffer, uint32_t mode, const Rect* clip, int maxChars);
+                PixelBuffer* buffer, uint32_t mode, const Rect* clip, int maxChars) const;
   bool DrawTextRun(uint32_t alignment, const char* text, int style, int originX, int originY,
                    int* penX, int* penY, PixelBuffer* buffer, uint32_t mode, const Rect* clip,
-                   int maxChars);
+                   int maxChars) const;
   bool DrawChar(uint32_t alignment, int c, int style, int x, int y, PixelBuffer* buffer,
-                uint32_t mode, const Rect* clip);
+                uint32_t mode, const Rect* clip) const;
 
-  void StartPen(uint32_t alignment, int style, int* penX, int* penY, const char* text);
-  int LineStartX(uint32_t alignment, int style, const char* line);
-  void AdvancePen(uint32_t alignment, int style, int* penX, int* penY, const char* at);
+  void StartPen(uint32_t alignment, int style, int* penX, int* penY, const char* text) const;
+  int LineStartX(uint32_t alignment, int style, const char* line) const;
+  void AdvancePen(uint32_t alignment, int style, int* penX, int* penY, const char* at) const;
 
   static bool IsLineBreak(int c) { return c == 10 || c == 1 || c == 2; }
   static bool IsBlank(int c) { return c == ' ' || c == 9; }
@@ -90,7 +90,8 @@ class Font {
                    const Rect* clip) const;
 
   int16_t styleCount_ = 0;
-  int16_t tabWidth_ = 32;
+  // A 0 read from a file becomes 32 at its first use.
+  mutable int16_t tabWidth_ = 32;
   int32_t charWidth_ = 1;
   int32_t charHeight_ = 1;
   int32_t frameDuration_ = kDefaultFrameDuration;

@@ -1,6 +1,6 @@
 #include "graphics/video/palette_file.h"
 
-#include <cstdio>
+#include "core/file.h"
 
 void DecodePaletteFile(const uint8_t* data, size_t size, Colour out[256]) {
   // Bytes the file lacks keep the value of an opaque black entry.
@@ -13,11 +13,12 @@ void DecodePaletteFile(const uint8_t* data, size_t size, Colour out[256]) {
 
 bool ReadPaletteFile(const char* path, Colour out[256]) {
   if (!path) return false;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
+  File file;
+  if (!file.Open(path, "rb")) return false;
   uint8_t bytes[kPaletteFileSize];
-  size_t got = std::fread(bytes, 1, sizeof bytes, f);
-  std::fclose(f);
-  DecodePaletteFile(bytes, got, out);
+  int got = 0;
+  file.Read(bytes, static_cast<int>(sizeof bytes), &got);
+  file.Close();
+  DecodePaletteFile(bytes, got > 0 ? static_cast<size_t>(got) : 0, out);
   return true;
 }

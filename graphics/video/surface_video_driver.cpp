@@ -423,7 +423,9 @@ bool SurfaceVideoDriver::Present(VideoInfo* info, int32_t count, DirtyRect* entr
 // Palette.
 
 Colour* SurfaceVideoDriver::GetPalette() {
-  if (palette && hardwareEntries && currentPalette &&
+  // While a change waits for the next present the hardware still holds the
+  // old colours; reading them back would undo the change.
+  if (!palettePending && palette && hardwareEntries && currentPalette &&
       Ok(palette->GetEntries(0, kPaletteSize, hardwareEntries.get()))) {
     for (int i = 0; i < kPaletteSize; ++i) {
       const platform::PaletteEntry& e = hardwareEntries[i];

@@ -27,11 +27,15 @@ struct SdlDisplaySystem::State {
   MemorySurface* lastPrimary = nullptr;
   std::vector<uint32_t> converted;
   int videoUsers = 0;
+  int outputWidth = 0;  // the renderer's output when the scaling was set
+  int outputHeight = 0;
 };
 
 namespace {
 
 constexpr int kMaxWindowScale = 8;
+
+void SizeWindow(SDL_Window* w, int32_t width, int32_t height);
 
 void FixedSystemPalette(PaletteEntry out[256]) {
   for (int i = 0; i < 256; ++i) {
@@ -66,8 +70,9 @@ class SdlDisplay : public Display {
       if (st.ownWindow) SDL_DestroyWindow(st.ownWindow);
       st.ownWindow = nullptr;
       st.window = nullptr;
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    // SDL's video stays up for the rest of the process: a driver may be
+    // created again (a new start-up), and the window layer owns SDL's life.
   }
   bool Valid() const { return ok_; }
 
@@ -91,8 +96,11 @@ class SdlDisplay : public Display {
     SdlDisplaySystem::State& st = system_->GetState();
     bool full = level == CooperativeLevel::kExclusiveFullScreen;
     if (SDL_SetWindowFullscreen(w, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return DisplayStatus::kFailed;
+    bool left = st.fullScreen && !full;
     st.fullScreen = full;
     if (!full) st.mode = DisplayMode{};
+    // Back from full screen: the window takes the game's size again.
+    if (left) SizeWindow(w, st.logicalWidth, st.logicalHeight);
     return DisplayStatus::kOk;
   }
 
@@ -139,6 +147,31 @@ class SdlDisplay : public Display {
   SdlDisplaySystem* system_;
   bool ok_ = false;
 };
+
+// A window shows the picture at a whole multiple of its size, as large as
+// the screen allows.
+void SizeWindow(SDL_Window* w, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return;
+  int scale = 1;
+  SDL_Rect usable;
+  int display = SDL_GetWindowDisplayIndex(w);
+  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0) {
+    scale = std::clamp(std::min(usable.w / width, usable.h / height), 1, kMaxWindowScale);
+  }
+  SDL_SetWindowSize(w, width * scale, height * scale);
+}
+
+// The window may have changed size (full screen takes effect late, and
+// nobody may have read the window events yet); the scaling follows the
+// renderer's current output.
+void FitScaling(SdlDisplaySystem::State& st) {
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(st.renderer, &ow, &oh) != 0) return;
+  if (ow == st.outputWidth && oh == st.outputHeight) return;
+  st.outputWidth = ow;
+  st.outputHeight = oh;
+  if (st.textureWidth > 0) SDL_RenderSetLogicalSize(st.renderer, st.textureWidth, st.textureHeight);
+}
 
 Uint32 TextureFormatFor(const SurfaceFormat& f) {
   if (f.paletteIndexed8) return SDL_PIXELFORMAT_ARGB8888;
@@ -241,14 +274,7 @@ void SdlDisplaySystem::SetClientSize(NativeWindow window, int32_t width, int32_t
   auto* w = static_cast<SDL_Window*>(Resolve(window));
   if (!w) return;
   if (st.renderer) SDL_RenderSetLogicalSize(st.renderer, width, height);
-  if (st.fullScreen) return;
-  int scale = 1;
-  SDL_Rect usable;
-  int display = SDL_GetWindowDisplayIndex(w);
-  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0) {
-    scale = std::clamp(std::min(usable.w / width, usable.h / height), 1, kMaxWindowScale);
-  }
-  SDL_SetWindowSize(w, width * scale, height * scale);
+  if (!st.fullScreen) SizeWindow(w, width, height);
 }
 
 DisplayRect SdlDisplaySystem::ClientRect(NativeWindow window) {
@@ -313,10 +339,11 @@ void SdlDisplaySystem::Committed(MemorySurface& surface, const std::vector<Displ
     st.textureWidth = surface.Width();
     st.textureHeight = surface.Height();
     st.textureFormat = fmt;
-    SDL_RenderSetLogicalSize(st.renderer, surface.Width(), surface.Height());
     SDL_RenderSetIntegerScale(st.renderer, st.fullScreen ? SDL_FALSE : SDL_TRUE);
+    SDL_RenderSetLogicalSize(st.renderer, surface.Width(), surface.Height());
     whole = true;
   }
+  FitScaling(st);
   const uint8_t* pixels = surface.Pixels();
   if (!pixels) return;
   auto upload = [&](DisplayRect r) {
@@ -344,6 +371,7 @@ void SdlDisplaySystem::Committed(MemorySurface& surface, const std::vector<Displ
                         surface.Pitch());
     }
   };
+  if (!whole && changed.empty()) return;
   if (whole || f.paletteIndexed8) {
     upload(DisplayRect{0, 0, surface.Width(), surface.Height()});
   } else {
@@ -362,12 +390,15 @@ void SdlDisplaySystem::Destroyed(MemorySurface& surface) {
 bool SdlDisplaySystem::ReadBack(NativeWindow, std::vector<uint32_t>* pixels, int* width, int* height) {
   State& st = *state_;
   if (!st.renderer || !st.texture) return false;
+  SDL_PumpEvents();
+  FitScaling(st);
   SDL_SetRenderDrawColor(st.renderer, 0, 0, 0, 255);
   SDL_RenderClear(st.renderer);
   SDL_RenderCopy(st.renderer, st.texture, nullptr, nullptr);
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(st.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
   // Read in output pixels, not logical ones.
+  SDL_RenderFlush(st.renderer);
   SDL_RenderSetLogicalSize(st.renderer, 0, 0);
   pixels->assign(static_cast<size_t>(w) * h, 0);
   int rc = SDL_RenderReadPixels(st.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4);

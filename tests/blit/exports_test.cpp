@@ -21,6 +21,7 @@ struct ElfSymbol {
 struct ElfInfo {
   std::map<std::string, ElfSymbol> exported;  // defined global or weak
   std::vector<std::string> needed;
+  std::vector<std::string> imported;  // undefined, not weak
 };
 
 template <class T>
@@ -58,9 +59,10 @@ ElfInfo ReadElf(const std::string& path) {
         const uint8_t st_info = Field<uint8_t>(f, at + 4);
         const uint16_t shndx = Field<uint16_t>(f, at + 6);
         const int binding = st_info >> 4;
+        const std::string name = CString(f, strings + Field<uint32_t>(f, at));
+        if (shndx == 0 && binding == 1 && !name.empty()) info.imported.push_back(name);
         if (shndx == 0 || (binding != 1 && binding != 2)) continue;
-        info.exported[CString(f, strings + Field<uint32_t>(f, at))] = {st_info & 0xF,
-                                                                       Field<uint64_t>(f, at + 16)};
+        info.exported[name] = {st_info & 0xF, Field<uint64_t>(f, at + 16)};
       }
     } else if (type == 6) {  // dynamic section
       for (uint64_t at = offset; at + 16 <= offset + size; at += 16) {
@@ -118,12 +120,22 @@ TEST(VandrelExports, ExactlyTheBlittersAndOperands) {
   EXPECT_EQ(info.exported.size(), 61u);
 }
 
-TEST(VandrelExports, NeedsNoSystemLibrary) {
+bool IsSanitizerRuntime(const std::string& name) {
+  for (const char* prefix : {"libasan", "libubsan", "__asan", "__ubsan", "__sanitizer"}) {
+    if (name.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+// The library calls nothing outside itself: the only libraries it names are
+// the C run-time (for its start-up hooks, all weak) and, in instrumented
+// builds, the sanitizer run-times.
+TEST(VandrelExports, CallsNothingOfTheSystem) {
   const ElfInfo info = ReadElf(VANDREL_LIBRARY_PATH);
   for (const std::string& lib : info.needed) {
-    // Only the sanitizer run-times of an instrumented build may appear.
-    EXPECT_TRUE(lib.rfind("libasan", 0) == 0 || lib.rfind("libubsan", 0) == 0) << lib;
+    EXPECT_TRUE(lib == "libc.so.6" || IsSanitizerRuntime(lib)) << lib;
   }
+  for (const std::string& name : info.imported) EXPECT_TRUE(IsSanitizerRuntime(name)) << "imports " << name;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "tools/wtbuild/wav.h"
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qvf.h"
+#include "tools/wtbuild/wav.h"
 
 #include <cstdio>
 #include <system_error>
@@ -25,6 +26,7 @@ bool BuildDemo(const std::filesystem::path& root) {
   if (!WriteDemoSounds(root)) return std::fprintf(stderr, "wtbuild: cannot write the sounds\n"), false;
   if (!WriteDemoCursor(root)) return false;
   if (!WriteDemoFonts(root)) return false;
+  if (!WriteDemoSounds(root)) return std::fprintf(stderr, "wtbuild: cannot write the sounds\n"), false;
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "tools/wtbuild/qwi.h"
 
@@ -16,7 +17,9 @@ Bytes Write(const QvfFont& font, bool inline_) {
   const int styles = font.StyleCount();
   const int glyphs = static_cast<int>(font.glyphs.size());
   ByteWriter w;
-  w.Text(inline_ ? "QVF99e" : "QWF99e");
+  // Byte by byte: GCC 12 warns falsely about a block insert into the still
+  // empty buffer here.
+  for (char c : std::string_view(inline_ ? "QVF99e" : "QWF99e")) w.U8(static_cast<uint8_t>(c));
   w.I16(styles);
   w.I16(font.tabWidth);
   w.I32(font.charWidth);

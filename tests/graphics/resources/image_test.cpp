@@ -157,6 +157,66 @@ TEST_F(ImageFiles, EveryColourFormatRoundTripsInEveryForm) {
   }
 }
 
+// What a builder-made picture of colour format `from` holds after
+// SetFormat(to): the colour format it ends in and each pixel's value.
+struct Converted {
+  int colourFormat;
+  uint32_t (*value)(Rgba c);
+};
+
+Converted AfterConversion(int from, int to) {
+  using wtbuild::QwiPackPixel;
+  auto p555 = [](Rgba c) { return QwiPackPixel(c, 1); };
+  auto p565 = [](Rgba c) { return QwiPackPixel(c, 2); };
+  auto p4444 = [](Rgba c) { return QwiPackPixel(c, 3); };
+  auto pBgra = [](Rgba c) { return QwiPackPixel(c, 4); };
+  auto pRgba = [](Rgba c) { return QwiPackPixel(c, 5); };
+  // 5-5-5 widened to 5-6-5: the new lowest green bit is 0.
+  auto p555As565 = [](Rgba c) {
+    c.g &= 0xF8;
+    return QwiPackPixel(c, 2);
+  };
+  if (from == 4 || from == 5) {
+    switch (to) {
+      case 1: return {1, p555};
+      case 2: return {2, p565};
+      case 3: return {3, p4444};
+      case 5: return {5, pRgba};
+      default: return {4, pBgra};  // 4, and targets without a step
+    }
+  }
+  if (from == 2) return to == 1 ? Converted{1, p555} : Converted{2, p565};
+  // from 5-5-5: anything but itself first becomes 5-6-5.
+  return to == 1 ? Converted{1, p555} : Converted{2, p555As565};
+}
+
+TEST_F(ImageFiles, BuilderPicturesConvertToEveryFormat) {
+  for (int from : {1, 2, 4, 5}) {
+    for (int to = 0; to <= 6; ++to) {
+      Picture p = TestPicture(150, 3, 40 + from);
+      wtbuild::QwiImage q = wtbuild::MakeQwi(p, Options(from));
+      const std::string path = Put("c.qwi", wtbuild::WriteQwi(q));
+      Image a;
+      ASSERT_TRUE(a.LoadFromPath(path.c_str(), nullptr));
+      a.SetFormat(to);
+      const Converted want = AfterConversion(from, to);
+      ASSERT_EQ(a.ColourFormat(), want.colourFormat) << from << "->" << to;
+      ASSERT_EQ(a.BytesPerPixel(), wtbuild::QwiBytesPerPixel(want.colourFormat));
+      // Drawn straight into a buffer of the matching depth, every opaque
+      // pixel holds the converted colour.
+      TestBuffer t(p.width, p.height, a.BytesPerPixel() == 2 ? 8 : 11);
+      ASSERT_TRUE(a.Blit(0, 0, &t.buf, nullptr));
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          const Rgba c = p.At(x, y);
+          const bool opaque = c.a != 0 && !(c.r == 255 && c.g == 0 && c.b == 255);
+          ASSERT_EQ(a.IsOpaqueAt(x, y), opaque);
+          ASSERT_EQ(t.Get(x, y), opaque ? want.value(c) : 0u) << from << "->" << to << " at " << x;
+        }
+    }
+  }
+}
+
 TEST_F(ImageFiles, RecordsFollowOneAnotherInOneStream) {
   Picture p1 = TestPicture(9, 3, 1), p2 = TestPicture(4, 6, 2);
   for (auto& px : p1.pixels) px.r &= 0xC0, px.g &= 0xC0, px.b &= 0xC0;
@@ -173,6 +233,24 @@ TEST_F(ImageFiles, RecordsFollowOneAnotherInOneStream) {
   EXPECT_EQ(a.GetWidth(), 9);
   EXPECT_EQ(b.GetWidth(), 4);
   EXPECT_EQ(f.ReadByte(), 0xEE);
+}
+
+TEST_F(ImageFiles, RefusedRecordKeepsTheStreamAligned) {
+  Picture p = TestPicture(6, 2, 8);
+  const Bytes good = wtbuild::WriteQwi(wtbuild::MakeQwi(p, Options(2)));
+  for (auto [at, value] : std::vector<std::pair<size_t, uint32_t>>{
+           {6, 0xFFFFFFFF}, {6, 7}, {18, 0x44}, {10, 0x7FFFFFFF}}) {
+    Bytes both = good;
+    for (int i = 0; i < 4; ++i) both[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    both.insert(both.end(), good.begin(), good.end());
+    const std::string path = Put("pair.bin", both);
+    File f;
+    ASSERT_TRUE(f.Open(path.c_str(), "rb"));
+    Image a, b;
+    EXPECT_FALSE(a.ReadSkipPalette(&f));
+    EXPECT_TRUE(b.ReadSkipPalette(&f)) << at;
+    EXPECT_EQ(b.GetWidth(), 6);
+  }
 }
 
 TEST_F(ImageFiles, MissingFileFails) {
