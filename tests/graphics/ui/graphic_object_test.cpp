@@ -409,3 +409,64 @@ TEST(Tree, LongSiblingListsUpdateDrawAndRouteInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Owner-only redraws: the owner, what lies in front of it in its own list,
+// then what lies in front of its parent; the walk ends at an ancestor that
+// has nothing in front of it.
+TEST(OwnerRedraw, ClimbsOneLevelToThePartsInFront) {
+  Harness h(100, 100);
+  Box* under = h.Add((new Box("under", 0x0101))->At(0, 0, 100, 100));
+  Box* group = h.Add((new Box("group", 0x0202))->At(0, 0, 100, 100));
+  Box* cover = h.Add((new Box("cover", 0x0303))->At(80, 80, 100, 100));
+  Box* owner = new Box("owner", 0x0404);
+  group->AddChild(owner);
+  owner->At(10, 10, 30, 30);
+  Box* over = new Box("over", 0x0505);
+  group->AddChild(over);
+  over->At(20, 20, 40, 40);
+  h.Settle();
+  for (Box* b : {under, group, cover, owner, over}) b->paints = 0;
+  owner->DrawFromOwner(&h.back, nullptr);
+  EXPECT_EQ(owner->paints, 1);
+  EXPECT_EQ(over->paints, 1);
+  EXPECT_EQ(cover->paints, 1);  // in front of the owner's parent
+  EXPECT_EQ(group->paints, 0);
+  EXPECT_EQ(under->paints, 0);
+
+  // Nested one more level, under a parent with nothing in front of it in
+  // its list: the walk stops there.
+  Box* inner = new Box("inner", 0x0606);
+  owner->AddChild(inner);
+  inner->At(0, 0, 5, 5);
+  for (Box* b : {under, group, cover, owner, over}) b->paints = 0;
+  over->Activate();  // now first: nothing lies in front of it in the group
+  Box* deep = new Box("deep", 0x0707);
+  over->AddChild(deep);
+  deep->At(0, 0, 5, 5);
+  for (Box* b : {under, group, cover, owner, over}) b->paints = 0;
+  deep->DrawFromOwner(&h.back, nullptr);
+  EXPECT_EQ(deep->paints, 1);
+  EXPECT_EQ(over->paints, 0);
+  EXPECT_EQ(group->paints, 0);
+  EXPECT_EQ(cover->paints, 0);  // group is first: the walk ended at over
+}
+
+TEST(Geometry, SetClientRectMarksOldAndNewClientAreas) {
+  Harness h;
+  Box* b = h.Add((new Box("b"))->At(10, 10, 110, 60));
+  h.Settle();
+  b->SetClientRect(Rect{20, 20, 40, 30});
+  EXPECT_EQ(b->GetScreenClientRect(), (Rect{20, 20, 40, 30}));
+  // The new area lies inside the old one, which covers it.
+  ASSERT_EQ(LiveDirtyCount(), 1);
+  EXPECT_TRUE(HasLiveDirty(Rect{10, 10, 110, 60}));
+  h.Settle();
+  b->SetClientRect(Rect{50, 40, 70, 50});
+  EXPECT_EQ(LiveDirtyCount(), 2);
+  EXPECT_TRUE(HasLiveDirty(Rect{20, 20, 40, 30}));
+  EXPECT_TRUE(HasLiveDirty(Rect{50, 40, 70, 50}));
+}
+
+}  // namespace
