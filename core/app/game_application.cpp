@@ -8,6 +8,7 @@
 #include "core/timer.h"
 #include "graphics/pixel_buffer.h"
 #include "graphics/ui/graphics_manager.h"
+#include "graphics/ui/win32_graphics_manager.h"
 #include "graphics/video/direct_draw4_video_driver.h"
 #include "graphics/video/dirty_rects.h"
 #include "graphics/video/video_driver.h"
@@ -97,7 +98,7 @@ SoundDriver* GameApplication::MakeSoundDriver() { return new (std::nothrow) Dire
 SoundDriver* GameApplication::MakeSilentSoundDriver() { return new (std::nothrow) SoundDriver(); }
 SoundDatabase* GameApplication::MakeSoundDatabase() { return new (std::nothrow) SoundDatabase(); }
 GraphicsManager* GameApplication::MakeGraphicsManager() {
-  return new (std::nothrow) GraphicsManager();
+  return new (std::nothrow) Win32GraphicsManager();
 }
 ThreadManager* GameApplication::MakeThreadManager() { return new (std::nothrow) ThreadManager(); }
 Timer* GameApplication::MakeTimer() { return new (std::nothrow) Timer(); }
