@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/events.h"
 #include "graphics/pixel_buffer.h"
 #include "graphics/resources/animation.h"
 #include "graphics/ui/graphic_object.h"
@@ -13,24 +14,6 @@
 GraphicsManager* g_graphics_manager = nullptr;
 
 namespace {
-
-// Engine event numbers the manager handles.
-enum : int {
-  kEventKeyDown = 256,
-  kEventKeyUp = 257,
-  kEventChar = 258,
-  kEventMouseMove = 512,
-  kEventLButtonDown = 513,
-  kEventLButtonUp = 514,
-  kEventLButtonDblClk = 515,
-  kEventRButtonDown = 516,
-  kEventRButtonUp = 517,
-  kEventRButtonDblClk = 518,
-  kEventMButtonDown = 519,
-  kEventMButtonUp = 520,
-  kEventMButtonDblClk = 521,
-  kEventMouseWheel = 522,
-};
 
 bool ValidIndex(int index) { return index >= 0 && index < GraphicsManager::kLayerCount; }
 bool ValidKey(int vk) { return vk >= 0 && vk < 256; }

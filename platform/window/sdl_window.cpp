@@ -253,28 +253,10 @@ class SdlWindowSystem final : public WindowSystem {
   void PostMessage(const Message& m) override { queue_.push_back(m); }
 
   std::int64_t DefaultProcedure(const Message& m) override {
-    switch (m.type) {
-      case kMsgClose:
-        DestroyWindow();
-        break;
-      case kMsgSysCommand:
-        if (m.command == kSysCommandClose) {
-          Message close;
-          close.type = kMsgClose;
-          DispatchMessage(close);
-        }
-        break;
-      case kMsgPaint:
-        hasUpdate_ = false;
-        break;
-      case kMsgSetCursor:
-        SDL_ShowCursor(SDL_ENABLE);
-        break;
-      default:
-        break;
-    }
-    return 0;
+    if (m.type == kMsgSetCursor) SDL_ShowCursor(SDL_ENABLE);
+    return WindowSystem::DefaultProcedure(m);
   }
+
 
   bool GetUpdateRect(WindowRect& out) const override {
     if (!hasUpdate_) return false;

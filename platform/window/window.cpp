@@ -62,8 +62,7 @@ bool HeadlessWindowSystem::PeekMessage(Message& out) {
   return true;
 }
 
-std::int64_t HeadlessWindowSystem::DefaultProcedure(const Message& m) {
-  defaultProcessed.push_back(m.type);
+std::int64_t WindowSystem::DefaultProcedure(const Message& m) {
   switch (m.type) {
     case kMsgClose:
       DestroyWindow();
@@ -76,12 +75,17 @@ std::int64_t HeadlessWindowSystem::DefaultProcedure(const Message& m) {
       }
       break;
     case kMsgPaint:
-      hasUpdate_ = false;
+      ValidateAll();
       break;
     default:
       break;
   }
   return 0;
+}
+
+std::int64_t HeadlessWindowSystem::DefaultProcedure(const Message& m) {
+  defaultProcessed.push_back(m.type);
+  return WindowSystem::DefaultProcedure(m);
 }
 
 bool HeadlessWindowSystem::GetUpdateRect(WindowRect& out) const {

@@ -112,8 +112,9 @@ class WindowSystem {
   void PostQuitMessage(int code);
   // Hands a message to the window procedure (0 without a window).
   std::int64_t DispatchMessage(const Message& m);
-  // What the window does with a message nobody handled.
-  virtual std::int64_t DefaultProcedure(const Message& m) = 0;
+  // What the window does with a message nobody handled: close destroys the
+  // window, the system close command becomes a close, paint validates.
+  virtual std::int64_t DefaultProcedure(const Message& m);
 
   // The part of the window that needs repainting; false when none.
   virtual bool GetUpdateRect(WindowRect& out) const = 0;
