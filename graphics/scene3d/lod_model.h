@@ -76,6 +76,7 @@ class LodModel : public WorldObject {
 
   bool LoadFromFile(const char* path, MaterialLibrary* library, File* stream);
   bool ReadChunks(File* stream, MaterialLibrary* library);
+  using WorldObject::Read;
   bool Read(File* stream, MaterialLibrary* library);
   void AllocateGrid(int levels, int cellsPerLevel);
   LodCell* GetCell(int level, int cell);

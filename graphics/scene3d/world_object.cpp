@@ -1,6 +1,9 @@
 #include "graphics/scene3d/world_object.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/file.h"
@@ -172,19 +175,16 @@ void MeshPart::ComputeDepth(const Matrix4* m) {
     if (zs[2] > farthest) farthest = zs[2];
     keyed[i] = {farthest, (zs[0] + zs[1] + zs[2]) * 0.33333334f, t};
   }
-  // Neighbour exchanges, farthest first; equal keys keep their order.
-  for (int pass = 0; pass < triangleCount; ++pass) {
-    bool exchanged = false;
-    for (size_t j = 0; j + 1 < keyed.size(); ++j) {
-      const Keyed& a = keyed[j];
-      const Keyed& b = keyed[j + 1];
-      if (b.farthest > a.farthest || (b.farthest == a.farthest && b.mean > a.mean)) {
-        std::swap(keyed[j], keyed[j + 1]);
-        exchanged = true;
-      }
-    }
-    if (!exchanged) break;
+  // Farthest first; equal keys keep their order. This is the order that
+  // exchanging neighbours pass after pass ends in, found in n log n steps.
+  // Keys that are not numbers go last so that the ordering stays strict.
+  for (Keyed& k : keyed) {
+    if (std::isnan(k.farthest)) k.farthest = -std::numeric_limits<float>::infinity();
+    if (std::isnan(k.mean)) k.mean = -std::numeric_limits<float>::infinity();
   }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    return a.farthest > b.farthest || (a.farthest == b.farthest && a.mean > b.mean);
+  });
   for (uint16_t i = 0; i < triangleCount; ++i) triangles[i] = keyed[i].tri;
 }
 

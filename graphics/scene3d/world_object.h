@@ -139,6 +139,7 @@ class MeshPart : public IndexedMesh<Vertex3D> {
 
   void SetVertex(int i, const Vertex3D& v);
 
+  using WorldObject::Read;
   // The part record: material name, flags, triangles; the vertices come from
   // the caller and are shared. Triangles that name a vertex past
   // vertexCount are dropped. False when the record is cut short.

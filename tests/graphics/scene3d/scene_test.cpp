@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "graphics/resources/image.h"
 #include "graphics/scene3d/keyframed_object.h"
@@ -546,4 +547,41 @@ TEST(LodModel, SetMatrixSortsPartsAndObjectsByDepth) {
   EXPECT_FLOAT_EQ(o.nodes[1].GetDepth(), 5.5f);
   EXPECT_FLOAT_EQ(o.depth, 4.5f);
   EXPECT_FLOAT_EQ(model.placement.m[14], 1.0f);
+}
+
+// The depth sort gives the order of neighbour exchanges repeated until
+// nothing moves, ties included.
+TEST(MeshPart, DepthSortMatchesNeighbourExchanges) {
+  std::mt19937 rng(7);
+  MeshPart p;
+  p.AllocateVertices(40);
+  for (int i = 0; i < 40; ++i) {
+    Vertex3D v;
+    v.SetPosition(0, 0, float(rng() % 6));  // few depths: many ties
+    p.SetVertex(i, v);
+  }
+  p.AllocateTriangles(300);
+  for (int i = 0; i < 300; ++i) {
+    p.SetTriangle(i, uint16_t(rng() % 40), uint16_t(rng() % 40), uint16_t(rng() % 40));
+  }
+  std::vector<std::array<uint16_t, 3>> expect = Triangles(p);
+  auto farthest = [&](const std::array<uint16_t, 3>& t) {
+    return std::max({p.vertices[t[0]].z, p.vertices[t[1]].z, p.vertices[t[2]].z});
+  };
+  auto mean = [&](const std::array<uint16_t, 3>& t) {
+    return (p.vertices[t[0]].z + p.vertices[t[1]].z + p.vertices[t[2]].z) * 0.33333334f;
+  };
+  for (size_t pass = 0; pass < expect.size(); ++pass) {
+    bool exchanged = false;
+    for (size_t j = 0; j + 1 < expect.size(); ++j) {
+      const float fa = farthest(expect[j]), fb = farthest(expect[j + 1]);
+      if (fb > fa || (fb == fa && mean(expect[j + 1]) > mean(expect[j]))) {
+        std::swap(expect[j], expect[j + 1]);
+        exchanged = true;
+      }
+    }
+    if (!exchanged) break;
+  }
+  p.ComputeDepth(nullptr);
+  EXPECT_EQ(Triangles(p), expect);
 }
