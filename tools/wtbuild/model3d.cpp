@@ -13,9 +13,9 @@ void CString(ByteWriter& w, const std::string& s) {
   w.U8(0);
 }
 
-void Palette(ByteWriter& w, const std::vector<Rgb>& p) {
+void Palette(ByteWriter& w, const std::vector<PaletteRgb>& p) {
   for (size_t i = 0; i < 256; ++i) {
-    const Rgb c = i < p.size() ? p[i] : Rgb{};
+    const PaletteRgb c = i < p.size() ? p[i] : PaletteRgb{};
     w.U8(c.r);
     w.U8(c.g);
     w.U8(c.b);
@@ -168,23 +168,25 @@ Bytes WriteModel3dm(const ModelFile3dm& file) {
   return w.Take();
 }
 
-Object3dm MakeBoxObject3dm(float half, const std::string& material, float dx, float dy, float dz) {
+Object3dm MakeBlockObject3dm(std::array<float, 3> low, std::array<float, 3> high,
+                             const std::string& material) {
   Object3dm o;
   for (int i = 0; i < 8; ++i) {
     Vertex3dm v;
-    v.x = ((i & 1) ? half : -half) + dx;
-    v.y = ((i & 2) ? half : -half) + dy;
-    v.z = ((i & 4) ? half : -half) + dz;
+    v.x = (i & 1) ? high[0] : low[0];
+    v.y = (i & 2) ? high[1] : low[1];
+    v.z = (i & 4) ? high[2] : low[2];
     v.u = (i & 1) ? 1.0f : 0.0f;
     v.v = (i & 2) ? 0.0f : 1.0f;
     o.vertices.push_back(v);
   }
   Node3dm node;
-  node.blocks.push_back({"box", 0, 8});
+  node.blocks.push_back({"block", 0, 8});
   o.nodes.push_back(node);
   Part3dm part;
   part.material = material;
-  // Two triangles a face, each face seen clockwise from outside.
+  // Each face as {bottom left, top left, bottom right, top right} seen from
+  // outside, two clockwise triangles a face.
   const uint16_t faces[6][4] = {{0, 2, 1, 3}, {5, 7, 4, 6}, {4, 6, 0, 2},
                                 {1, 3, 5, 7}, {2, 6, 3, 7}, {4, 0, 5, 1}};
   for (const auto& f : faces) {
@@ -193,6 +195,11 @@ Object3dm MakeBoxObject3dm(float half, const std::string& material, float dx, fl
   }
   o.parts.push_back(part);
   return o;
+}
+
+Object3dm MakeBoxObject3dm(float half, const std::string& material, float dx, float dy, float dz) {
+  return MakeBlockObject3dm({dx - half, dy - half, dz - half}, {dx + half, dy + half, dz + half},
+                            material);
 }
 
 Object3dm MakeGridObject3dm(int cells, const std::string& material) {
@@ -241,6 +248,47 @@ ModelFile3dm MakeBoxModel3dm(const std::string& material, std::array<float, 4> c
   model.entries = {{cell}};
   f.model = model;
   return f;
+}
+
+bool WriteDemoModels(const std::filesystem::path& root) {
+  struct Demo {
+    const char* name;
+    std::array<float, 4> colour;
+    std::array<float, 3> low, high;
+  };
+  const Demo demos[] = {
+      {"drive_build1", {0.80f, 0.45f, 0.35f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 3.0f, 1.5f}},
+      {"drive_build2", {0.55f, 0.60f, 0.75f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 4.5f, 1.5f}},
+      {"drive_build3", {0.85f, 0.80f, 0.55f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 2.5f, 1.5f}},
+      {"drive_build4", {0.50f, 0.70f, 0.50f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 3.5f, 1.5f}},
+      {"drive_build5", {0.70f, 0.50f, 0.70f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 5.0f, 1.5f}},
+      {"drive_build6", {0.60f, 0.60f, 0.60f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 3.0f, 1.5f}},
+      {"drive_build7", {0.90f, 0.65f, 0.40f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 6.0f, 1.5f}},
+      {"drive_build8", {0.45f, 0.55f, 0.65f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 4.0f, 1.5f}},
+      {"drive_house", {0.95f, 0.90f, 0.80f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 2.0f, 1.5f}},
+      {"drive_box", {0.75f, 0.55f, 0.30f, 1}, {-0.65625f, 0, 0}, {0.65625f, 0.625f, 1.75f}},
+      {"drive_crack", {0.20f, 0.20f, 0.20f, 1}, {-2.0f, 0, -0.3125f}, {2.0f, 0.0078125f, 0.3125f}},
+      {"drive_crack_r", {0.20f, 0.20f, 0.20f, 1}, {-2.0f, 0, -0.3125f}, {2.0f, 0.0078125f, 0.3125f}},
+      {"drive_pothole", {0.10f, 0.10f, 0.10f, 1}, {-0.78125f, 0, -0.375f}, {0.78125f, 0.0078125f, 0.5f}},
+      {"drive_ramp", {0.85f, 0.75f, 0.20f, 1}, {-0.6875f, 0, 0}, {0.6875f, 0.4375f, 1.75f}},
+      {"drive_pipe", {0.40f, 0.45f, 0.50f, 1}, {-0.5f, 0, 0}, {0.5f, 0.75f, 1.625f}},
+  };
+  for (const Demo& d : demos) {
+    ModelFile3dm f;
+    Material3dm m;
+    m.name = d.name;
+    m.colour = d.colour;
+    f.materials.push_back(m);
+    Model3dm model;
+    Cell3dm cell;
+    cell.objects.push_back(MakeBlockObject3dm(d.low, d.high, d.name));
+    model.entries = {{cell}};
+    f.model = model;
+    if (!WriteFile(root, std::string("art/drive/models/") + d.name + ".3dm", WriteModel3dm(f))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace wtbuild

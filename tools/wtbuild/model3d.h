@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@
 
 namespace wtbuild {
 
-struct Rgb {
+struct PaletteRgb {
   uint8_t r = 0, g = 0, b = 0;
 };
 
@@ -26,7 +27,7 @@ struct Texture3dm {
   int width = 8;
   int height = 8;
   int levels = 1;  // written for kind 3 only
-  std::vector<Rgb> palette;  // 256 entries (missing ones black)
+  std::vector<PaletteRgb> palette;  // 256 entries (missing ones black)
   std::vector<std::vector<uint8_t>> pixels;
 };
 
@@ -125,11 +126,18 @@ Bytes WriteModel3dm(const ModelFile3dm& file);
 // round the origin) drawn with one material.
 Object3dm MakeBoxObject3dm(float half, const std::string& material, float dx = 0, float dy = 0,
                            float dz = 0);
+// A block between two corners (x, y, z), its faces seen from outside.
+Object3dm MakeBlockObject3dm(std::array<float, 3> low, std::array<float, 3> high,
+                             const std::string& material);
 // A flat grid of quads (2 * cells * cells triangles) in one part, for load
 // and sort timings.
 Object3dm MakeGridObject3dm(int cells, const std::string& material);
 // A whole file: one plain coloured material and a one-cell, one-level box.
 ModelFile3dm MakeBoxModel3dm(const std::string& material, std::array<float, 4> colour,
                              float half);
+
+// The Drive game's building and obstacle models for the demo data tree, as
+// plain coloured blocks below root/art/drive/models.
+bool WriteDemoModels(const std::filesystem::path& root);
 
 }  // namespace wtbuild

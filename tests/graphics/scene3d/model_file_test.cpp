@@ -444,3 +444,20 @@ TEST(ModelFile, CountsBeyondTheFileFailWithoutAllocating) {
     EXPECT_FALSE(model.LoadFromFile(WriteTemp("counts.3dm", w.Take()).c_str(), &lib, nullptr));
   }
 }
+
+TEST(ModelFile, DemoModelsLoad) {
+  const std::filesystem::path root = scene_test::TempFolder() / "demo";
+  ASSERT_TRUE(WriteDemoModels(root));
+  int count = 0;
+  MaterialLibrary lib;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "art/drive/models")) {
+    SCOPED_TRACE(entry.path().string());
+    LodModel model;
+    ASSERT_TRUE(model.LoadFromFile(entry.path().c_str(), &lib, nullptr));
+    ASSERT_EQ(model.GetCell(0, 0)->objectCount, 1);
+    EXPECT_EQ(model.GetCell(0, 0)->objects[0].nodes[0].parts[0].triangleCount, 12);
+    ++count;
+  }
+  EXPECT_EQ(count, 15);
+  EXPECT_NE(lib.Find("drive_ramp"), nullptr);
+}
