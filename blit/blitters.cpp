@@ -114,6 +114,7 @@ inline V ReverseLanes(V v) {
     std::memcpy(&v, &x, W);
     return v;
   } else {
+    static_assert(W == 16, "blocks are at most one SSE register wide");
 #if defined(__SSE2__)
     __m128i x;
     std::memcpy(&x, &v, 16);

@@ -1,4 +1,5 @@
-// Public interface of the Vandrel sprite blitter library.
+// Public interface of the Vandrel sprite blitter library (libVandrel.so,
+// which the program links against by name).
 //
 // Sprites are stored as run-length coded rows. Each run starts with one
 // control byte c:

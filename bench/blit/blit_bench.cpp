@@ -137,6 +137,43 @@ void BM_Memcpy(benchmark::State& state) {
   Report(state);
 }
 
+// The plain pixel-by-pixel loop the blitters must beat.
+template <int Bytes, bool Half>
+void BM_Naive(benchmark::State& state) {
+  const Sprite& sprite = Bytes == 2 ? Sprite16() : Sprite32();
+  const int pitch = kScreenWidth * Bytes;
+  std::vector<uint8_t> screen(size_t(pitch) * kSize, 0x11);
+  const uint32_t h = Bytes == 2 ? 0x7BEF : 0x7F7F7F7F;
+  for (auto _ : state) {
+    const uint8_t* s = sprite.coded.data();
+    uint8_t* row = screen.data();
+    for (int y = 0; y < kSize; ++y, row += pitch) {
+      uint8_t* d = row;
+      for (;;) {
+        const unsigned c = *s++;
+        if (c == 0) break;
+        const unsigned n = c & 0x7F;
+        if (c & 0x80) {
+          d += n * Bytes;
+          continue;
+        }
+        for (unsigned i = 0; i < n; ++i, s += Bytes, d += Bytes) {
+          uint32_t v = 0, b = 0;
+          std::memcpy(&v, s, Bytes);
+          if (Half) {
+            std::memcpy(&b, d, Bytes);
+            v = ((v >> 1) & h) + ((b >> 1) & h);
+          }
+          std::memcpy(d, &v, Bytes);
+        }
+      }
+    }
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+
 template <int Bytes>
 void BM_SdlRle(benchmark::State& state) {
   const Sprite& sprite = Bytes == 2 ? Sprite16() : Sprite32();
@@ -179,6 +216,8 @@ BENCHMARK(BM_Vandrel<2, kTrans50>)->Name("16bit/Vandrel/trans50");
 BENCHMARK(BM_Memcpy<2, false>)->Name("16bit/memcpy/rows");
 BENCHMARK(BM_Memcpy<2, true>)->Name("16bit/memcpy/opaque_bytes");
 BENCHMARK(BM_SdlRle<2>)->Name("16bit/SDL2/rle_colorkey");
+BENCHMARK(BM_Naive<2, false>)->Name("16bit/naive/opaque");
+BENCHMARK(BM_Naive<2, true>)->Name("16bit/naive/trans50");
 BENCHMARK(BM_Vandrel<4, kPlain>)->Name("32bit/Vandrel/opaque");
 BENCHMARK(BM_Vandrel<4, kMirror>)->Name("32bit/Vandrel/mirrored");
 BENCHMARK(BM_Vandrel<4, kClip>)->Name("32bit/Vandrel/clipped");
@@ -186,5 +225,7 @@ BENCHMARK(BM_Vandrel<4, kTrans50>)->Name("32bit/Vandrel/trans50");
 BENCHMARK(BM_Memcpy<4, false>)->Name("32bit/memcpy/rows");
 BENCHMARK(BM_Memcpy<4, true>)->Name("32bit/memcpy/opaque_bytes");
 BENCHMARK(BM_SdlRle<4>)->Name("32bit/SDL2/rle_colorkey");
+BENCHMARK(BM_Naive<4, false>)->Name("32bit/naive/opaque");
+BENCHMARK(BM_Naive<4, true>)->Name("32bit/naive/trans50");
 
 }  // namespace

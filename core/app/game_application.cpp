@@ -8,6 +8,7 @@
 #include "core/timer.h"
 #include "graphics/pixel_buffer.h"
 #include "graphics/ui/graphics_manager.h"
+#include "graphics/ui/win32_graphics_manager.h"
 #include "graphics/video/direct_draw4_video_driver.h"
 #include "graphics/video/dirty_rects.h"
 #include "graphics/video/video_driver.h"
@@ -53,9 +54,42 @@ ThreadManager* GetThreadManager() {
   return g ? g->GetThreadManagerObject() : nullptr;
 }
 
-GameApplication::GameApplication() { name_ = "Game Application"; }
+GameApplication::GameApplication() {
+  name_ = "Game Application";
+  // Pictures are converted to the display's format as it is at the time of
+  // the request; without a driver (or a code) they stay as read.
+  resourceCache_.SetFormatSource([this]() -> int {
+    std::int32_t code = 0;
+    if (videoDriver_ && videoDriver_->GetFormatCode(&code)) return code;
+    return 0;
+  });
+}
 
-GameApplication::~GameApplication() { ClearCaches(); }
+GameApplication::~GameApplication() { resourceCache_.Clear(); }
+
+void GameApplication::GetAnimation(SharedRef<Animation>& out, const char* fileName) {
+  resourceCache_.GetAnimation(out, fileName);
+}
+
+void GameApplication::GetFont(SharedRef<Font>& out, const char* fileName) {
+  resourceCache_.GetFont(out, fileName);
+}
+
+SharedRef<Animation> GameApplication::FindAnimation(const char* fileName) {
+  return resourceCache_.FindAnimation(fileName);
+}
+
+SharedRef<Animation> GameApplication::GetOrLoadAnimation(const char* fileName) {
+  return resourceCache_.GetOrLoadAnimation(fileName);
+}
+
+void GameApplication::MatchAnimationFormat(SharedRef<Animation> animation) {
+  resourceCache_.MatchAnimationFormat(std::move(animation));
+}
+
+void GameApplication::MatchFontFormat(SharedRef<Font> font) {
+  resourceCache_.MatchFontFormat(std::move(font));
+}
 
 VideoInfo* GameApplication::MakeVideoInfo() { return new (std::nothrow) VideoInfo(); }
 VideoDriver* GameApplication::MakeVideoDriver() { return new (std::nothrow) DirectDraw4VideoDriver(); }
@@ -64,7 +98,7 @@ SoundDriver* GameApplication::MakeSoundDriver() { return new (std::nothrow) Dire
 SoundDriver* GameApplication::MakeSilentSoundDriver() { return new (std::nothrow) SoundDriver(); }
 SoundDatabase* GameApplication::MakeSoundDatabase() { return new (std::nothrow) SoundDatabase(); }
 GraphicsManager* GameApplication::MakeGraphicsManager() {
-  return new (std::nothrow) GraphicsManager();
+  return new (std::nothrow) Win32GraphicsManager();
 }
 ThreadManager* GameApplication::MakeThreadManager() { return new (std::nothrow) ThreadManager(); }
 Timer* GameApplication::MakeTimer() { return new (std::nothrow) Timer(); }
@@ -224,9 +258,9 @@ bool GameApplication::Init() {
     return false;
   }
 
-  // 13. Resource caches.
-  ClearCaches();
-  InitCaches();
+  // 13. Resource caches (2^14 and 2^9 buckets).
+  resourceCache_.Clear();
+  resourceCache_.Init();
 
   // 14. An optional movie player.
   if (moviePlayer_) {
@@ -430,7 +464,7 @@ void GameApplication::Exit() {
   }
   delete movieInfo_;
   movieInfo_ = nullptr;
-  ClearCaches();
+  resourceCache_.Clear();
   if (graphicsManager_) {
     graphicsManager_->Shutdown();
     delete graphicsManager_;

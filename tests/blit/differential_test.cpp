@@ -57,8 +57,10 @@ void CheckOnce(const Form& form, std::mt19937& rng, const std::vector<uint8_t>& 
   for (auto& byte : expected) byte = uint8_t(rng());
   std::vector<uint8_t> actual = expected;
 
-  const ptrdiff_t first = ptrdiff_t(offset) + (form.mirror ? (width - 1) * b : 0);
-  const ptrdiff_t incr = form.mirror ? pitch + width * b : pitch - width * b;
+  // Now and then the rows go upwards, as in a bottom-up buffer.
+  const ptrdiff_t step = rng() % 4 == 0 ? -pitch : pitch;
+  const ptrdiff_t first = ptrdiff_t(offset) + (step < 0 ? (rows - 1) * pitch : 0) + (form.mirror ? (width - 1) * b : 0);
+  const ptrdiff_t incr = form.mirror ? step + width * b : step - width * b;
   const blit_model::Result want = blit_model::Draw(form, coded, rows, expected, first, incr, left, visible);
 
   g_blt_source = coded.data();
@@ -72,7 +74,7 @@ void CheckOnce(const Form& form, std::mt19937& rng, const std::vector<uint8_t>& 
 
   const std::string where = std::string(form.name) + " width " + std::to_string(width) + " rows " +
                             std::to_string(rows) + " left " + std::to_string(left) + " visible " +
-                            std::to_string(visible) + " pitch " + std::to_string(pitch);
+                            std::to_string(visible) + " pitch " + std::to_string(step);
   ASSERT_EQ(end, coded.data() + want.source_end) << where;
   ASSERT_EQ(g_blt_height, 0) << where;
   ASSERT_EQ(reinterpret_cast<uintptr_t>(g_blt_dest),
