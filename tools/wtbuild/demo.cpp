@@ -1,6 +1,7 @@
 #include "tools/wtbuild/demo.h"
 
 #include "tools/wtbuild/wav.h"
+#include "tools/wtbuild/model3d.h"
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qvf.h"
 #include "tools/wtbuild/wav.h"
@@ -26,6 +27,7 @@ bool BuildDemo(const std::filesystem::path& root) {
   if (!WriteDemoSounds(root)) return std::fprintf(stderr, "wtbuild: cannot write the sounds\n"), false;
   if (!WriteDemoCursor(root)) return false;
   if (!WriteDemoFonts(root)) return false;
+  if (!WriteDemoModels(root)) return std::fprintf(stderr, "wtbuild: cannot write the models\n"), false;
   if (!WriteDemoSounds(root)) return std::fprintf(stderr, "wtbuild: cannot write the sounds\n"), false;
   return true;
 }
