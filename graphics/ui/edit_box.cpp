@@ -49,8 +49,7 @@ std::string EditBox::Shown() const {
 }
 
 bool EditBox::IsCharAllowed(int ch) const {
-  ch &= 0xFF;
-  if (ch == 0) return false;
+  if (ch <= 0 || ch > 255) return false;
   if (ch == ' ') return true;
   if (ch == 9 && (behaviour & kEditAcceptTab)) return true;
   if (ch == 13 && (behaviour & kEditMultiLine)) return true;
@@ -165,8 +164,8 @@ bool EditBox::InsertChar(int ch) {
 
 bool EditBox::OnChar(int ch, int repeat, uint32_t) {
   if (!(state & kStateActive) || textCapacity < 2 || !text || !font) return false;
-  ch &= 0xFF;
-  if (!IsCharAllowed(ch)) return false;
+  // Codes outside the 8-bit set cannot be stored.
+  if (ch < 0 || ch > 255 || !IsCharAllowed(ch)) return false;
   for (int i = 0; i < std::max(repeat, 1); ++i) {
     if (!InsertChar(ch)) break;
   }

@@ -45,6 +45,8 @@ TEST_F(EditBoxTest, TypingAndTheCharacterFilter) {
   Harness h;
   EditBox* e = Make(h, kEditFileNameFilter);
   Type(h, "a:b?c\\/*\"<>|~d");
+  h.Char(0x141);  // outside the 8-bit set: not folded onto 'A'
+  h.Char(-1);
   EXPECT_STREQ(e->GetText(), "abcd");
   EXPECT_EQ(e->GetCaret(), 4);
   EXPECT_TRUE(e->TakeNotify(kNotifyChanged));
