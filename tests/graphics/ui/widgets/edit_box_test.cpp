@@ -200,3 +200,39 @@ TEST_F(EditBoxTest, ClickPlacesTheCaret) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditBoxTest, SeveralLinesUpDownAndActivation) {
+  Harness h;
+  EditBox* e = Make(h, kEditMultiLine, 300);
+  e->SetObjectRect(Rect{10, 10, 310, 100}, true, true);
+  Type(h, "abc\rdef");
+  EXPECT_STREQ(e->GetText(), "abc\ndef");
+  Key(h, 13);  // the character event makes the break; no click
+  EXPECT_FALSE(e->TakeNotify(kNotifyClicked));
+  e->SetText("abc\ndefgh", 0);  // line breaks survive in a several-line box
+  EXPECT_STREQ(e->GetText(), "abc\ndefgh");
+  Key(h, 38);  // from the end of "defgh" up: the end of "abc"
+  EXPECT_EQ(e->GetCaret(), 3);
+  Key(h, 36);
+  EXPECT_EQ(e->GetCaret(), 0);
+  Key(h, 40, kShift);
+  EXPECT_EQ(e->GetCaret(), 4);
+  EXPECT_EQ(e->GetSelStart(), 0);
+  EXPECT_EQ(e->GetSelEnd(), 4);
+  Key(h, 35);
+  EXPECT_EQ(e->GetCaret(), 9);
+  EXPECT_FALSE(e->HasSelection());
+  // Another object takes the focus: the selection goes at the next update.
+  e->RemoveState(kStateActive);
+  e->Activate();
+  EXPECT_EQ(e->GetSelEnd(), 9);
+  EditBox* other = Make(h);
+  EXPECT_FALSE(e->GetState() & kStateActive);
+  h.Step();
+  EXPECT_FALSE(e->HasSelection());
+  EXPECT_TRUE(other->GetState() & kStateActive);
+}
+
+}  // namespace
