@@ -298,9 +298,15 @@ bool PixelBuffer::CopyTo(int x, int y, PixelBuffer& dest, const Rect* clip) cons
   const int sx = static_cast<int>(left - aLeft), sy = static_cast<int>(top - aTop);
   if (sameLayout) {
     const size_t bytes = static_cast<size_t>(int64_t{cols} * bitsPerPixel / 8);
-    for (int row = 0; row < rows; ++row) {
-      std::memcpy(dest.PixelAddress(static_cast<int>(left), static_cast<int>(top) + row),
-                  PixelAddress(sx, sy + row), bytes);
+    // A copy within one block (scrolling a picture) may overlap: rows are
+    // taken bottom up when moving down, and each row moves as a whole.
+    const bool downwards =
+        reinterpret_cast<uintptr_t>(dest.PixelAddress(static_cast<int>(left), static_cast<int>(top))) >
+        reinterpret_cast<uintptr_t>(PixelAddress(sx, sy));
+    for (int i = 0; i < rows; ++i) {
+      const int row = downwards ? rows - 1 - i : i;
+      std::memmove(dest.PixelAddress(static_cast<int>(left), static_cast<int>(top) + row),
+                   PixelAddress(sx, sy + row), bytes);
     }
     return true;
   }

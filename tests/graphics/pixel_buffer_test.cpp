@@ -354,6 +354,25 @@ TEST(PixelBufferCopy, SameFormatClipsToDestination) {
   EXPECT_TRUE(dst3.GuardsIntact());
 }
 
+TEST(PixelBufferCopy, WithinOneBlockScrolls) {
+  for (auto [dx, dy] : std::vector<std::pair<int, int>>{{0, 2}, {0, -2}, {3, 1}, {-2, -1}, {1, 0}, {-1, 0}}) {
+    TestBuffer t(8, 6, 8);
+    t.FillPattern(11);
+    TestBuffer before(8, 6, 8);
+    before.FillPattern(11);
+    PixelBuffer view = t.buf;
+    EXPECT_TRUE(view.CopyTo(dx, dy, t.buf, nullptr));
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const int sx = x - dx, sy = y - dy;
+        const bool moved = sx >= 0 && sx < 8 && sy >= 0 && sy < 6;
+        ASSERT_EQ(t.Get(x, y), moved ? before.Get(sx, sy) : before.Get(x, y))
+            << dx << "," << dy << " at " << x << "," << y;
+      }
+    EXPECT_TRUE(t.GuardsIntact());
+  }
+}
+
 TEST(PixelBufferCopy, AcrossDepthsConvertsThroughColours) {
   const Colour colours[] = {C(255, 128, 64), C(0, 0, 0), C(8, 252, 16), C(200, 100, 50)};
   for (int from : {7, 8, 9, 10, 11, 12}) {
