@@ -1,5 +1,6 @@
 #include "tools/wtbuild/demo.h"
 
+#include "tools/wtbuild/movie.h"
 #include "tools/wtbuild/wav.h"
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qvf.h"
@@ -27,6 +28,7 @@ bool BuildDemo(const std::filesystem::path& root) {
   if (!WriteDemoCursor(root)) return false;
   if (!WriteDemoFonts(root)) return false;
   if (!WriteDemoSounds(root)) return std::fprintf(stderr, "wtbuild: cannot write the sounds\n"), false;
+  if (!WriteDemoMovies(root)) return std::fprintf(stderr, "wtbuild: cannot write the movies\n"), false;
   return true;
 }
 
