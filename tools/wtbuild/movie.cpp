@@ -89,7 +89,7 @@ Bytes WriteMovie(const MovieSpec& spec) {
   if (spec.codec == MovieCodec::Mpeg4 && (spec.width % 2 || spec.height % 2)) return {};
   av_log_set_level(AV_LOG_ERROR);
   Writer w;
-  if (avformat_alloc_output_context2(&w.format, nullptr, "matroska", nullptr) < 0 || !w.format) return {};
+  if (avformat_alloc_output_context2(&w.format, nullptr, spec.container == MovieContainer::Nut ? "nut" : "matroska", nullptr) < 0 || !w.format) return {};
   w.frame = av_frame_alloc();
   w.packet = av_packet_alloc();
   if (!w.frame || !w.packet) return {};
@@ -195,6 +195,16 @@ Bytes WriteMovie(const MovieSpec& spec) {
   w.format->pb = nullptr;
   Bytes out(buffer, buffer + std::max(size, 0));
   av_free(buffer);
+  return out;
+}
+
+Bytes EmbedMovie(const Bytes& movie, size_t offset) {
+  Bytes out(offset, 0);
+  for (size_t i = 0; i < offset; ++i) out[i] = static_cast<uint8_t>("header."[i % 7]);
+  out.push_back('B');
+  out.push_back('I');
+  out.push_back('K');
+  out.insert(out.end(), movie.begin(), movie.end());
   return out;
 }
 

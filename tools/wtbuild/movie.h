@@ -19,6 +19,11 @@ enum class MovieCodec {
 // 8-bit RGB triples, width x height, top row first.
 using MoviePainter = std::function<void(int frame, int width, int height, uint8_t* rgb)>;
 
+enum class MovieContainer {
+  Matroska,  // holds even a movie without pictures
+  Nut,       // found by its start codes, so it also opens behind a short tag
+};
+
 struct MovieSpec {
   int width = 160;
   int height = 120;
@@ -26,6 +31,7 @@ struct MovieSpec {
   int fpsNum = 15;
   int fpsDen = 1;
   MovieCodec codec = MovieCodec::Lossless;
+  MovieContainer container = MovieContainer::Matroska;
   bool video = true;   // false: a sound-only file
   bool tone = true;    // a 440 Hz tone, mono 22,050 Hz 16-bit PCM
   MoviePainter painter;  // empty: the frame number on a changing colour
@@ -38,6 +44,11 @@ Bytes WriteMovie(const MovieSpec& spec);
 // The frame number drawn large in the middle of a plain background whose
 // colour follows the number (the default painter).
 void PaintNumberedFrame(int frame, int width, int height, uint8_t* rgb);
+
+// A file whose first `offset` bytes are filler (a stand-in for a program or
+// archive header), then "BIK", then the movie (which should be a NUT movie, so
+// that it opens at the "BIK" offset).
+Bytes EmbedMovie(const Bytes& movie, size_t offset);
 
 // The movies the game plays, below root: "movies/oakhaven.bik",
 // "movies/lumenix.bik", "movies/wen-intro.bik" and "movies/credits.bik".
