@@ -225,6 +225,7 @@ class FfmpegMovie : public Movie {
       mixer_ = nullptr;
     }
     rgb_.assign(static_cast<size_t>(width_) * height_ * 3, 0);
+    prev_ = rgb_;
     startUs_ = clock_->NowMicroseconds();
     return true;
   }
@@ -246,10 +247,11 @@ class FfmpegMovie : public Movie {
   void DoFrame() override {
     decoded_ = true;
     rects_.clear();
-    std::vector<uint8_t> before;
-    if (!wholeNext_) before = rgb_;
-    bool got = ReadPicture();
-    (void)got;
+    // The last picture moves to prev_; a new one overwrites all of rgb_, and
+    // a lost one is the last picture again.
+    prev_.swap(rgb_);
+    if (!ReadPicture()) rgb_ = prev_;
+    const std::vector<uint8_t>& before = prev_;
     if (wholeNext_) {
       rects_.push_back(MovieRect{0, 0, width_, height_});
       wholeNext_ = false;
@@ -378,7 +380,7 @@ class FfmpegMovie : public Movie {
     if (!sws_) return false;
     uint8_t* dst[4] = {rgb_.data(), nullptr, nullptr, nullptr};
     int dstPitch[4] = {width_ * 3, 0, 0, 0};
-    return sws_scale(sws_, f->data, f->linesize, 0, f->height, dst, dstPitch) > 0;
+    return sws_scale(sws_, f->data, f->linesize, 0, f->height, dst, dstPitch) == height_;
   }
 
   void PushAudio(AVPacket* p) {
@@ -423,7 +425,7 @@ class FfmpegMovie : public Movie {
   Mixer* mixer_ = nullptr;
   int push_ = -1;
   std::vector<int16_t> pcm_;
-  std::vector<uint8_t> rgb_;
+  std::vector<uint8_t> rgb_, prev_;
   std::vector<MovieRect> rects_;
   int width_ = 0, height_ = 0, rateNum_ = 15, rateDen_ = 1;
   int frameCount_ = 1;

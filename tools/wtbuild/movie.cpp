@@ -89,7 +89,8 @@ Bytes WriteMovie(const MovieSpec& spec) {
   if (spec.codec == MovieCodec::Mpeg4 && (spec.width % 2 || spec.height % 2)) return {};
   av_log_set_level(AV_LOG_ERROR);
   Writer w;
-  if (avformat_alloc_output_context2(&w.format, nullptr, spec.container == MovieContainer::Nut ? "nut" : "matroska", nullptr) < 0 || !w.format) return {};
+  const char* container = spec.container == MovieContainer::Nut ? "nut" : "matroska";
+  if (avformat_alloc_output_context2(&w.format, nullptr, container, nullptr) < 0 || !w.format) return {};
   w.frame = av_frame_alloc();
   w.packet = av_packet_alloc();
   if (!w.frame || !w.packet) return {};
