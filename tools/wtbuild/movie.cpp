@@ -19,7 +19,7 @@ namespace {
 // 3 x 5 digit shapes, one bit a cell, top row in the high bits.
 constexpr uint16_t kDigits[10] = {0x7B6F, 0x2492, 0x73E7, 0x73CF, 0x5BC9,
                                   0x79CF, 0x79EF, 0x7249, 0x7BEF, 0x7BCF};
-constexpr int kToneRate = 22050;
+constexpr int kToneRate = 11025;
 
 struct Writer {
   AVFormatContext* format = nullptr;
@@ -117,11 +117,11 @@ Bytes WriteMovie(const MovieSpec& spec) {
     avcodec_parameters_from_context(w.videoStream->codecpar, w.video);
   }
   if (spec.tone) {
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PCM_U8);
     if (!codec) return {};
     w.audio = avcodec_alloc_context3(codec);
     w.audio->sample_rate = kToneRate;
-    w.audio->sample_fmt = AV_SAMPLE_FMT_S16;
+    w.audio->sample_fmt = AV_SAMPLE_FMT_U8;
     av_channel_layout_default(&w.audio->ch_layout, 1);
     w.audio->time_base = AVRational{1, kToneRate};
     if (avcodec_open2(w.audio, codec, nullptr) < 0) return {};
@@ -173,14 +173,14 @@ Bytes WriteMovie(const MovieSpec& spec) {
       int n = static_cast<int>(until - samplesDone);
       if (n > 0) {
         av_frame_unref(w.frame);
-        w.frame->format = AV_SAMPLE_FMT_S16;
+        w.frame->format = AV_SAMPLE_FMT_U8;
         w.frame->sample_rate = kToneRate;
         av_channel_layout_default(&w.frame->ch_layout, 1);
         w.frame->nb_samples = n;
         if (av_frame_get_buffer(w.frame, 0) < 0) return {};
-        auto* s = reinterpret_cast<int16_t*>(w.frame->data[0]);
+        uint8_t* s = w.frame->data[0];
         for (int k = 0; k < n; ++k)
-          s[k] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440.0 * (samplesDone + k) / kToneRate));
+          s[k] = static_cast<uint8_t>(128 + 40 * std::sin(2 * M_PI * 440.0 * (samplesDone + k) / kToneRate));
         w.frame->pts = samplesDone;
         samplesDone = until;
         if (avcodec_send_frame(w.audio, w.frame) < 0 || !w.Drain(w.audio, w.audioStream)) return {};

@@ -33,7 +33,7 @@ struct MovieSpec {
   MovieCodec codec = MovieCodec::Lossless;
   MovieContainer container = MovieContainer::Matroska;
   bool video = true;   // false: a sound-only file
-  bool tone = true;    // a 440 Hz tone, mono 22,050 Hz 16-bit PCM
+  bool tone = true;    // a 440 Hz tone, mono 11,025 Hz 8-bit PCM
   MoviePainter painter;  // empty: the frame number on a changing colour
 };
 

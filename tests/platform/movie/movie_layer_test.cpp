@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/audio/audio_device.h"
@@ -276,4 +277,30 @@ TEST(MovieLayer, ReadsBytesAtOffsets) {
   platform::ByteReader none((dir / "none").string());
   EXPECT_FALSE(none.IsOpen());
   EXPECT_EQ(-1, none.ReadAt(0, out, 3));
+}
+
+TEST(MovieLayer, DemoMoviesPlayThrough) {
+  ScopedMovieClock clock;
+  auto dir = TestDir("movie");
+  ASSERT_TRUE(wtbuild::WriteDemoMovies(dir));
+  struct Want {
+    const char* name;
+    int frames;
+  };
+  for (const Want& w : {Want{"movies/oakhaven.bik", 30}, Want{"movies/lumenix.bik", 30},
+                        Want{"movies/wen-intro.bik", 60}, Want{"movies/credits.bik", 45}}) {
+    SCOPED_TRACE(w.name);
+    EXPECT_LT(std::filesystem::file_size(dir / w.name), 200000u);
+    auto movie = platform::OpenMovie((dir / w.name).string());
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(320, movie->Width());
+    EXPECT_EQ(w.frames, movie->FrameCount());
+    std::vector<uint8_t> px(320 * 240 * 2);
+    for (int i = 0; i < w.frames; ++i) {
+      movie->DoFrame();
+      EXPECT_TRUE(movie->CopyToBuffer(px.data(), 640, 240, 8));
+      movie->NextFrame();
+    }
+    EXPECT_EQ(1, movie->CurrentFrame());
+  }
 }

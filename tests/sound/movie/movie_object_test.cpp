@@ -7,7 +7,13 @@
 #include "graphics/ui/ui_harness.h"
 #include "platform/movie/movie.h"
 #include "platform/movie/movie_fixtures.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/mixer.h"
 #include "sound/bink_movie_object.h"
+#include "sound/direct_sound_driver.h"
+#include "sound/miles_sound_driver.h"
+#include "sound/sound_driver.h"
+#include "sound/sound_info.h"
 #include "tools/wtbuild/movie.h"
 
 using namespace movie_test;
@@ -383,6 +389,44 @@ TEST_F(MovieTest, OpensAMovieFoundBehindAHeader) {
 }
 
 TEST(MovieSoundSystem, HandsTheDriverOutputToTheMovieLayer) {
+  SoundInfo info;
+  auto milesDevice = std::make_unique<platform::HeadlessAudioDevice>();
+  platform::AudioDevice* milesOut = milesDevice.get();
+  MilesSoundDriver miles(std::move(milesDevice));
+  ASSERT_TRUE(miles.Init(&info));
+  auto dsDevice = std::make_unique<platform::HeadlessAudioDevice>();
+  platform::AudioDevice* dsOut = dsDevice.get();
+  DirectSoundDriver ds(std::move(dsDevice));
+  ASSERT_TRUE(ds.Init(&info));
+
+  SelectBinkSoundSystem(&miles);
+  EXPECT_EQ(milesOut, platform::GetMovieAudioOutput());
+  SelectBinkSoundSystem(&ds);
+  EXPECT_EQ(dsOut, platform::GetMovieAudioOutput());
+  // The silent driver offers neither: the choice stays as it was.
+  SoundDriver silent;
+  SelectBinkSoundSystem(&silent);
+  EXPECT_EQ(dsOut, platform::GetMovieAudioOutput());
   SelectBinkSoundSystem(nullptr);
   EXPECT_EQ(nullptr, platform::GetMovieAudioOutput());
+  miles.Shutdown();
+  ds.Shutdown();
+}
+
+TEST_F(MovieTest, PlaysWithSoundThroughTheDriverOutput) {
+  platform::HeadlessAudioDevice device;
+  ASSERT_TRUE(device.Open(22050, 1, 16));
+  platform::SetMovieAudioOutput(&device);
+  std::string name = Write("movies/tone.bik", SolidSpec(16, 16, 6, true));
+  bool playing = OpenAndPlay(name);
+  platform::SetMovieAudioOutput(nullptr);
+  ASSERT_TRUE(playing);
+  for (int i = 0; i < 3; ++i) Update(kFrameUs);
+  size_t queued = 0;
+  for (int s = 0; s < platform::Mixer::kMaxPushStreams; ++s) queued += device.GetMixer()->Queued(s);
+  EXPECT_GT(queued, 0u);
+  movie->QueueClose();
+  Update();
+  // Closing gives the stream back.
+  for (int s = 0; s < platform::Mixer::kMaxPushStreams; ++s) EXPECT_EQ(0u, device.GetMixer()->Queued(s));
 }
