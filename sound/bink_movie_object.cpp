@@ -28,8 +28,7 @@ BinkMovieObject::~BinkMovieObject() { BinkMovieObject::Close(); }
 bool BinkMovieObject::Open(const char* path, VideoDriver* driver, int flags, int ioSize) {
   (void)flags;   // decoder hints of the original library; FFmpeg needs none
   (void)ioSize;
-  MovieObject::Close();
-  BinkMovieObject::Close();
+  Close();  // a movie already open is closed first
   if (!path) return false;
   std::string fullPath;
   {

@@ -304,3 +304,20 @@ TEST(MovieLayer, DemoMoviesPlayThrough) {
     EXPECT_EQ(1, movie->CurrentFrame());
   }
 }
+
+TEST(MovieLayer, ZeroSizedPictureIsRefused) {
+  ScopedMovieClock clock;
+  auto dir = TestDir("movie");
+  wtbuild::Bytes data = wtbuild::WriteMovie(SolidSpec(8, 6, 2));
+  ASSERT_FALSE(data.empty());
+  // The container's picture width element (id 0xB0, one-byte size, value 8).
+  size_t patched = 0;
+  for (size_t i = 0; i + 2 < data.size(); ++i) {
+    if (data[i] == 0xB0 && data[i + 1] == 0x81 && data[i + 2] == 8) {
+      data[i + 2] = 0;
+      ++patched;
+    }
+  }
+  ASSERT_EQ(1u, patched);
+  EXPECT_FALSE(platform::OpenMovie(Save(dir / "zero.bik", data)));
+}
