@@ -38,7 +38,7 @@ struct MovieSpec {
 };
 
 // The whole file, or an empty result when the encoders are missing or the
-// spec is out of range.
+// sizes, counts or rates are out of range.
 Bytes WriteMovie(const MovieSpec& spec);
 
 // The frame number drawn large in the middle of a plain background whose
