@@ -32,7 +32,7 @@ bool MovieObject::QueuePause() { return Queue(5, 0, -1, nullptr); }
 bool MovieObject::QueueSetVolume(int v) { return Queue(7, v, -1, nullptr); }
 
 void MovieObject::Update(int elapsedUs, VideoDriver* video, SoundDriver* sound) {
-  GraphicObject::Update(elapsedUs, video, sound);
+  Button::Update(elapsedUs, video, sound);
   while (head != tail) {
     MovieCommand& c = commands[head];
     // The slot is released before the command runs, so a command may queue
@@ -137,7 +137,7 @@ Point MovieObject::AlignOffset() const {
 }
 
 void MovieObject::Paint(PixelBuffer* buffer, const Rect* area, const Rect* clip) {
-  GraphicObject::Paint(buffer, area, clip);
+  Button::Paint(buffer, area, clip);
   if (!buffer || !(movieState & kMovieShown) || !frame.pixels) return;
   const Point at = AlignOffset();
   frame.CopyTo(screenRect.left + at.x, screenRect.top + at.y, *buffer, area);

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "graphics/bitmap.h"
-#include "graphics/ui/graphic_object.h"
+#include "graphics/ui/button.h"
 
 class VideoDriver;
 class SoundDriver;
@@ -33,7 +33,7 @@ struct MovieCommand {
   std::unique_ptr<char[]> fileName;
 };
 
-class MovieObject : public GraphicObject {
+class MovieObject : public Button {
  public:
   static constexpr int kQueueSize = 8;
 
