@@ -1,5 +1,6 @@
 #include "tools/wtbuild/demo.h"
 
+#include "tools/wtbuild/movie.h"
 #include "tools/wtbuild/wav.h"
 #include "tools/wtbuild/model3d.h"
 #include "tools/wtbuild/qva.h"
@@ -29,6 +30,7 @@ bool BuildDemo(const std::filesystem::path& root) {
   if (!WriteDemoFonts(root)) return false;
   if (!WriteDemoModels(root)) return std::fprintf(stderr, "wtbuild: cannot write the models\n"), false;
   if (!WriteDemoSounds(root)) return std::fprintf(stderr, "wtbuild: cannot write the sounds\n"), false;
+  if (!WriteDemoMovies(root)) return std::fprintf(stderr, "wtbuild: cannot write the movies\n"), false;
   return true;
 }
 
