@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -24,6 +25,10 @@ inline const std::filesystem::path& Folder() {
         std::filesystem::temp_directory_path() / ("wt_fuzz_resources_" + std::to_string(rd()));
     std::filesystem::create_directories(p / "sub");
     File::SetDataRoot(p.c_str());
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(Folder(), ec);
+    });
     // Files the seed inputs name: a cel picture beside and above the input,
     // and the glyph animations of a small font one folder up and across.
     wtbuild::QwiOptions options;

@@ -401,3 +401,31 @@ TEST(AnimationShared, ManyUsersOneAnimation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnimationPlay, StoredLoopRangePastTheFramesStaysInside) {
+  auto root = FreshRoot();
+  QvaAnimation a = TwoFrames(false);
+  a.frames.push_back(a.frames[0]);
+  a.playMode = 3;
+  a.loopStart = 1;
+  a.loopEnd = 250;
+  a.frameDuration = 0;
+  Write(root, "range.qva", wtbuild::WriteQva(a));
+  SharedRef<Animation> anim = LoadAnimationFile("range.qva", nullptr, nullptr);
+  ASSERT_TRUE(anim);
+  EXPECT_EQ(anim->GetLoopEnd(), 250);
+  EXPECT_EQ(anim->GetFrameDuration(), 0);
+  AnimState state;
+  Bitmap b(40, 30, 8);
+  for (int i = 0; i < 20; ++i) {
+    state.Step(33333, anim.Get(), nullptr);
+    ASSERT_GE(state.GetFrame(), 0);
+    ASSERT_LT(state.GetFrame(), 3);
+    anim->DrawFrameEx(state.GetFrame(), 10, 10, &b, 0, nullptr);
+  }
+  EXPECT_EQ(AnimState().Step(100, nullptr, nullptr), 30u);
+}
+
+}  // namespace

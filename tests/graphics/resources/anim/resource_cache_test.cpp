@@ -177,3 +177,35 @@ TEST(ResourceCache, DefaultLoaderFindsFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResourceCache, DemoCursorAndFontsLoad) {
+  auto root = FreshRoot();
+  ASSERT_TRUE(wtbuild::WriteDemoCursor(root));
+  ASSERT_TRUE(wtbuild::WriteDemoFonts(root));
+  ResourceCache cache;
+  cache.SetFormatSource([] { return 8; });
+  SharedRef<Animation> cursor;
+  cache.GetAnimation(cursor, "art\\mousecur.qva");
+  ASSERT_TRUE(cursor);
+  EXPECT_EQ(cursor->BoundsLeft(), 0);
+  EXPECT_EQ(cursor->BoundsTop(), 0);
+  EXPECT_GT(cursor->GetHeight(), 10);
+  for (const char* name :
+       {"Art\\Font\\MenuNormal15.qvf", "Art\\Font\\MenuHigh15.qvf", "Art\\Font\\MenuPressed15.qvf",
+        "Art\\Font\\MenuBlackWhite.qvf", "Art\\Font\\MenuBlackWhite12.qvf",
+        "Art\\Font\\LoginFont1.qvf", "Art\\Font\\LoginFont2.qvf", "Art\\Font\\ScoreWhite.qvf",
+        "Art\\Font\\Font12.qvf", "Art\\Font\\CertFont.qvf", "Art\\Drive\\UIFont.qvf",
+        "Art\\Drive\\UIFontBlue.qvf"}) {
+    SharedRef<Font> font;
+    cache.GetFont(font, name);
+    ASSERT_TRUE(font) << name;
+    EXPECT_EQ(font->GetGlyphCount(), 95) << name;
+    ASSERT_NE(font->GetGlyph(0, 'W'), nullptr) << name;
+    EXPECT_GT(font->TextWidth(0, "Wendel Tales"), 40) << name;
+    EXPECT_GT(font->GetCharHeight(), 8) << name;
+  }
+}
+
+}  // namespace
