@@ -2,6 +2,7 @@
 
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qvf.h"
+#include "tools/wtbuild/tiles.h"
 #include "tools/wtbuild/wav.h"
 
 #include <cstdio>
@@ -24,6 +25,7 @@ bool BuildDemo(const std::filesystem::path& root) {
   }
   if (!WriteDemoCursor(root)) return false;
   if (!WriteDemoFonts(root)) return false;
+  if (!WriteDemoTileWorld(root)) return std::fprintf(stderr, "wtbuild: cannot write the tile world\n"), false;
   if (!WriteDemoSounds(root)) return std::fprintf(stderr, "wtbuild: cannot write the sounds\n"), false;
   return true;
 }
