@@ -66,6 +66,15 @@ void Thread::Reset() {
 
 std::size_t Thread::StackBytes() const { return stack_ ? stack_->StackSize() : 0; }
 
+std::size_t Thread::StackHighWater() const {
+  if (!stack_) return 0;
+  const auto* low = static_cast<const unsigned char*>(stack_->StackLow());
+  const std::size_t size = stack_->StackSize();
+  std::size_t i = sizeof(std::uint32_t);  // past the mark
+  while (i < size && low[i] == 0) ++i;
+  return size - i;
+}
+
 void Thread::CheckStackMark() const {
   std::uint32_t mark = 0;
   std::memcpy(&mark, stack_->StackLow(), sizeof mark);
@@ -110,6 +119,8 @@ void Thread::ExitToScheduler() {
 ThreadManager::ThreadManager() = default;
 
 ThreadManager::~ThreadManager() {
+  // The running thread's own stack would go with it.
+  if (platform::Fiber::Current() != nullptr) Fatal("the thread manager was deleted from inside a thread.");
   while (head_) {
     ThreadNode* node = head_;
     Unlink(node);
@@ -134,7 +145,10 @@ bool ThreadManager::StartThread(Thread* t, int state, int stackSize) {
   if (!t->AllocateStack(stackSize)) return false;
   t->SetState(state);
   auto* node = new (std::nothrow) ThreadNode();
-  if (!node) return false;
+  if (!node) {
+    t->FreeStack();  // the caller keeps the thread, not its stack
+    return false;
+  }
   node->thread = t;
   node->previous = tail_;
   if (tail_)

@@ -3,6 +3,7 @@
 // yields, all on the one operating-system thread, resumed once per update by
 // the ThreadManager in the order the threads were started.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -42,6 +43,10 @@ class Thread {
   bool HasStack() const { return stack_ != nullptr; }
   // Usable bytes of the private stack (0 without one).
   std::size_t StackBytes() const;
+  // The deepest the thread's stack has reached so far, in bytes: fresh stack
+  // memory is zero, so this is where the untouched part ends. For measuring
+  // how much stack the game's screens really need.
+  std::size_t StackHighWater() const;
 
   // Written into the lowest word of every private stack; checked after each
   // switch so that a thread that ran past its stack is caught.

@@ -69,7 +69,7 @@ Rect EffectiveClip(const PixelBuffer& buffer, const Rect* clip) {
   Rect r{};
   r.right = buffer.width;
   r.bottom = buffer.height;
-  if (clip) ClipRect(r, *clip);
+  if (clip) r.ClipTo(*clip);
   return r;
 }
 

@@ -150,14 +150,6 @@ inline uint8_t* Offset(uint8_t* base, int64_t offset) {
 
 }  // namespace
 
-bool ClipRect(Rect& r, const Rect& other) {
-  r.left = std::max(r.left, other.left);
-  r.top = std::max(r.top, other.top);
-  r.right = std::min(r.right, other.right);
-  r.bottom = std::min(r.bottom, other.bottom);
-  return r.right > r.left && r.bottom > r.top;
-}
-
 PixelBuffer::~PixelBuffer() = default;
 
 int PixelBuffer::BytesPerPixel() const {
@@ -181,7 +173,7 @@ Rect PixelBuffer::Bounds(const Rect* clip) const {
   r.top = 0;
   r.right = width;
   r.bottom = height;
-  if (clip) ClipRect(r, *clip);
+  if (clip) r.ClipTo(*clip);
   return r;
 }
 
@@ -434,7 +426,7 @@ void PixelBuffer::FrameRect(const Rect& r, uint32_t pixel, const Rect* clip, uin
 void PixelBuffer::FillRect(const Rect& r, uint32_t pixel, const Rect* clip) {
   if (!pixels) return;
   Rect t = Bounds(clip);
-  if (!ClipRect(t, r)) return;
+  if (!t.ClipTo(r)) return;
   const int b = bitsPerPixel / 8;
   const int count = t.right - t.left, rows = t.bottom - t.top;
   uint8_t* first = PixelAddress(t.left, t.top);
@@ -456,7 +448,7 @@ void PixelBuffer::FillRectTranslucent(const Rect& r, uint32_t pixel, const Rect*
   }
   if (!pixels || (bitsPerPixel != 16 && bitsPerPixel != 32)) return;
   Rect t = Bounds(clip);
-  if (!ClipRect(t, r)) return;
+  if (!t.ClipTo(r)) return;
   const int b = bitsPerPixel / 8;
   const int count = t.right - t.left, rows = t.bottom - t.top;
   uint8_t* first = PixelAddress(t.left, t.top);

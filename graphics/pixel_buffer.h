@@ -100,6 +100,3 @@ class PixelBuffer {
   Rect Bounds(const Rect* clip) const;
   uint8_t NearestPaletteIndex(const Colour& c) const;
 };
-
-// Intersects r with other in place; true when the result is not empty.
-bool ClipRect(Rect& r, const Rect& other);

@@ -78,15 +78,16 @@ bool Image::ReadBody(ImageSource& source, Form form) {
   const int32_t size = I32(header + 16);
   const int bytesPerPixel = static_cast<int>(f & 0x1F);
   const int colourFormat = static_cast<int>((f >> 5) & 0x1F);
-  if (w < 0 || h < 0 || w > kMaxPictureSide || h > kMaxPictureSide || size < 0 ||
-      BytesForColourFormat(colourFormat) == 0 || bytesPerPixel != BytesForColourFormat(colourFormat)) {
-    return false;
-  }
+  // A refused header still has its record consumed when its sizes allow,
+  // so a reader of several records in a row (animations) stays aligned.
+  const bool headerOk = w >= 0 && h >= 0 && w <= kMaxPictureSide && h <= kMaxPictureSide &&
+                        BytesForColourFormat(colourFormat) != 0 &&
+                        bytesPerPixel == BytesForColourFormat(colourFormat);
 
   Colour* newPalette = nullptr;
   if (colourFormat == kColourPalette && form != Form::kRaw) {
     if (source.Remaining() < kPaletteBytes) return false;
-    if (form == Form::kWithPalette) {
+    if (form == Form::kWithPalette && headerOk) {
       uint8_t bytes[kPaletteBytes];
       if (!source.Read(bytes, kPaletteBytes)) return false;
       newPalette = new (std::nothrow) Colour[256];
@@ -104,8 +105,12 @@ bool Image::ReadBody(ImageSource& source, Form form) {
 
   // The size comes from the file: never allocate more than the file still
   // holds.
-  if (size > source.Remaining()) {
+  if (size < 0 || size > source.Remaining()) {
     delete[] newPalette;
+    return false;
+  }
+  if (!headerOk) {
+    source.Skip(static_cast<size_t>(size));
     return false;
   }
   auto* newData = new (std::nothrow) uint8_t[size > 0 ? static_cast<size_t>(size) : 1];

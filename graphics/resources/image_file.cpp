@@ -20,9 +20,12 @@ bool FileImageSource::Skip(size_t n) {
 
 int64_t FileImageSource::Remaining() {
   if (!file_) return 0;
-  const int64_t size = file_->GetSize(), at = file_->Tell();
-  if (size < 0 || at < 0 || at > size) return 0;
-  return size - at;
+  // The length is asked once: finding it seeks, which drops the stream's
+  // read buffer.
+  if (size_ == -2) size_ = file_->GetSize();
+  const int64_t at = file_->Tell();
+  if (size_ < 0 || at < 0 || at > size_) return 0;
+  return size_ - at;
 }
 
 bool Image::Read(File* stream) {

@@ -50,4 +50,5 @@ class FileImageSource : public ImageSource {
 
  private:
   File* file_;
+  int64_t size_ = -2;  // the file's length once asked (-1: unknown)
 };

@@ -96,6 +96,9 @@ bool DirectDrawVideoDriver::Release3D() {
   viewport3D = nullptr;
   device = nullptr;
   zBuffer.reset();
+  // The state word must not go on reporting a depth buffer that is gone (a
+  // reset to a mode without one).
+  stateFlags &= ~(kVideoStateZBuffer | kVideoState3DDevice);
   return true;
 }
 

@@ -194,6 +194,9 @@ class SdlWindowSystem final : public WindowSystem {
 
   bool CreateMainWindow(const std::string& name, Procedure procedure) override {
     if (!videoStarted_) {
+      // The window's class carries the application's name too.
+      ::setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
+      SDL_SetHint(SDL_HINT_APP_NAME, name.c_str());
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Wendel Tales: cannot open the display: %s\n", SDL_GetError());
         return false;

@@ -194,7 +194,7 @@ TEST_F(BlitDispatch, EndingAtClipRightTakesClippedPathWithSamePicture) {
 // inside the clip (cut to the buffer) is blended into the buffer.
 void ModelDraw(const ModelPicture& m, int x, int y, TestBuffer& t, uint32_t mode, const Rect* clip) {
   Rect c = R(0, 0, t.buf.width, t.buf.height);
-  if (clip) ClipRect(c, *clip);
+  if (clip) c.ClipTo(*clip);
   const bool mirror = mode & 2;
   const uint32_t level = mode & 12;
   for (int py = 0; py < m.height; ++py)

@@ -1,5 +1,6 @@
 #include "tools/wtbuild/demo.h"
 
+#include "tools/wtbuild/wav.h"
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qvf.h"
 #include "tools/wtbuild/tiles.h"
@@ -23,6 +24,7 @@ bool BuildDemo(const std::filesystem::path& root) {
       return false;
     }
   }
+  if (!WriteDemoSounds(root)) return std::fprintf(stderr, "wtbuild: cannot write the sounds\n"), false;
   if (!WriteDemoCursor(root)) return false;
   if (!WriteDemoFonts(root)) return false;
   if (!WriteDemoTileWorld(root)) return std::fprintf(stderr, "wtbuild: cannot write the tile world\n"), false;

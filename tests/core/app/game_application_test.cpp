@@ -18,6 +18,8 @@ const std::string kHint =
     "\nPlease make sure DirectX and the game are properly installed,\n"
     "and that you have at least 16 MB RAM and 32MB free hard disk space,\n";
 
+std::string Turn(doubles::TestGame& game);
+
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -157,7 +159,8 @@ TEST_F(GameTest, SoundFailureOkFallsBackToTheSilentDriver) {
   EXPECT_EQ(windows->boxes[0].caption, "Unable to initialize sound");
   EXPECT_EQ(windows->boxes[0].buttons, platform::MessageBoxButtons::OkCancel);
   ASSERT_NE(game.GetSoundDriverObject(), nullptr);
-  EXPECT_EQ(typeid(*game.GetSoundDriverObject()), typeid(SoundDriver));
+  SoundDriver* silent = game.GetSoundDriverObject();
+  EXPECT_EQ(typeid(*silent), typeid(SoundDriver));
   EXPECT_TRUE(Logged("sound.delete"));
   // The silent driver takes the engine's calls.
   game.GetSoundDriverObject()->Update(game.GetSoundInfo());
@@ -173,6 +176,36 @@ TEST_F(GameTest, SoundFailureCancelEndsTheStartUpSilently) {
   EXPECT_TRUE(Logged("sound.delete"));
   EXPECT_FALSE(Logged("silent.make"));
   EXPECT_EQ(game.GetGraphicsManagerObject(), nullptr);
+}
+
+TEST_F(GameTest, AMoviePlayerIsStartedUpdatedAndDeletedWithTheEngine) {
+  {
+    TestGame game;
+    game.AddMoviePlayer(true);
+    ASSERT_TRUE(game.Init());
+    EXPECT_TRUE(Logged("game.ConfigureMovie"));
+    EXPECT_TRUE(Logged("movie.Init 1048576 119 drivers"));
+    Turn(game);
+    EXPECT_TRUE(Logged("movie.Idle"));
+    clock.now += 40000;
+    Turn(game);
+    EXPECT_TRUE(Logged("movie.Update"));
+    Log().clear();
+    game.Exit();
+    EXPECT_EQ(Log()[1], "movie.Shutdown");
+    EXPECT_EQ(Log()[2], "movie.delete");
+  }
+  Log().clear();
+  windows->boxes.clear();
+  TestGame failing;
+  failing.AddMoviePlayer(false);
+  EXPECT_FALSE(failing.Init());
+  ASSERT_EQ(windows->boxes.size(), 1u);
+  EXPECT_EQ(windows->boxes[0].text,
+            "Unable to initialize movie player\nPlease make sure DirectX and the game are "
+            "properly installed.\n");
+  EXPECT_EQ(windows->boxes[0].caption, "Unable to initialize movie player");
+  EXPECT_EQ(failing.GetThreadManagerObject(), nullptr);
 }
 
 TEST_F(GameTest, SecondInstanceEndsWithoutAMessage) {

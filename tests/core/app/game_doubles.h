@@ -134,6 +134,20 @@ class RecordingThreadManager : public ThreadManager {
   ~RecordingThreadManager() override { Note("threads.delete"); }
 };
 
+class RecordingMoviePlayer : public MoviePlayer {
+ public:
+  ~RecordingMoviePlayer() override { Note("movie.delete"); }
+  bool Init(MovieInfo* info) override {
+    Note("movie.Init " + std::to_string(info->bufferSize) + " " + std::to_string(info->quality) +
+         (info->soundDriver && info->videoDriver ? " drivers" : ""));
+    return initResult;
+  }
+  void Shutdown() override { Note("movie.Shutdown"); }
+  void Update(MovieInfo*) override { Note("movie.Update"); }
+  void Idle(MovieInfo*) override { Note("movie.Idle"); }
+  bool initResult = true;
+};
+
 // Which engine object the next start-up cannot make or start.
 enum class Fail {
   None, VideoInfo, VideoDriver, VideoInit, SoundInfo, SoundDriver, SoundInit, SoundDatabase,
@@ -153,6 +167,13 @@ class TestGame : public GameApplication {
   void Update() override { Note("game.Update"); }
   void PausedUpdate() override { Note("game.PausedUpdate"); }
   void PostDraw(PixelBuffer&) override { Note("game.PostDraw"); }
+
+  void AddMoviePlayer(bool initResult) {
+    auto* m = new RecordingMoviePlayer();
+    m->initResult = initResult;
+    moviePlayer_ = m;
+  }
+  void ConfigureMovie() override { Note("game.ConfigureMovie"); }
 
   RecordingVideoDriver* video() const { return static_cast<RecordingVideoDriver*>(videoDriver_); }
   using GameApplication::width_;

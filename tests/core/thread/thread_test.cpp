@@ -186,16 +186,28 @@ TEST(ThreadManager, DeepButFittingRecursionRuns) {
     pad[0] = static_cast<char>(n);
     return n == 0 ? pad[0] : recurse(n - 1) + 1;
   };
-  m.StartThread(new ScriptThread(&m, [&](ScriptThread*) { depth = recurse(200); }), 1, 0xA000);
+  std::size_t before = 0, after = 0;
+  m.StartThread(new ScriptThread(&m, [&](ScriptThread* self) {
+    before = self->StackHighWater();
+    depth = recurse(200);
+    after = self->StackHighWater();
+    self->Sleep(-1);
+  }), 1, 0xA000);
   m.Step(kPeriod);
   EXPECT_EQ(depth, 200);
+  EXPECT_GT(before, 0u);
+  EXPECT_GE(after, before + 200 * 512);
 }
 
-int Overflow(int n) {
+// Each frame keeps its own block alive across the call, so no optimiser can
+// turn the recursion into a loop.
+__attribute__((noinline)) int Overflow(int n) {
   volatile char pad[4096];
   pad[0] = static_cast<char>(n);
   if (n < 0) return 0;  // never: keeps the recursion unbounded without a warning
-  return Overflow(n + 1) + pad[0];
+  int r = Overflow(n + 1);
+  asm volatile("" : : "r"(pad) : "memory");
+  return r + pad[0];
 }
 
 TEST(ThreadManagerDeathTest, StackOverflowStopsTheProgramWithAMessage) {

@@ -235,6 +235,24 @@ TEST_F(ImageFiles, RecordsFollowOneAnotherInOneStream) {
   EXPECT_EQ(f.ReadByte(), 0xEE);
 }
 
+TEST_F(ImageFiles, RefusedRecordKeepsTheStreamAligned) {
+  Picture p = TestPicture(6, 2, 8);
+  const Bytes good = wtbuild::WriteQwi(wtbuild::MakeQwi(p, Options(2)));
+  for (auto [at, value] : std::vector<std::pair<size_t, uint32_t>>{
+           {6, 0xFFFFFFFF}, {6, 7}, {18, 0x44}, {10, 0x7FFFFFFF}}) {
+    Bytes both = good;
+    for (int i = 0; i < 4; ++i) both[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    both.insert(both.end(), good.begin(), good.end());
+    const std::string path = Put("pair.bin", both);
+    File f;
+    ASSERT_TRUE(f.Open(path.c_str(), "rb"));
+    Image a, b;
+    EXPECT_FALSE(a.ReadSkipPalette(&f));
+    EXPECT_TRUE(b.ReadSkipPalette(&f)) << at;
+    EXPECT_EQ(b.GetWidth(), 6);
+  }
+}
+
 TEST_F(ImageFiles, MissingFileFails) {
   Image a;
   EXPECT_FALSE(a.LoadFromPath((root / "nothing.qwi").string().c_str(), nullptr));

@@ -281,6 +281,15 @@ TEST_F(DirectDrawTest, ResetToTheThreeDModeAndBackKeepsTheDisplay) {
   EXPECT_EQ(sys.clientWidth, 800);
   EXPECT_NE(d.zBuffer, nullptr);  // the depth request stays set
 
+  // Without the depth request the next reset drops the depth buffer and its
+  // state bit.
+  info.requestFlags &= ~kVideoZBuffer;
+  ASSERT_TRUE(d.Reset(&info));
+  EXPECT_EQ(d.zBuffer, nullptr);
+  EXPECT_EQ(d.stateFlags & kVideoStateZBuffer, 0u);
+  EXPECT_EQ(info.stateFlags & kVideoStateZBuffer, 0u);
+  EXPECT_FALSE(d.ClearZ(&info));
+
   // A reset that fails leaves the driver shut down, without a box of its own.
   sys.Fail(DisplayOp::kCreateOffscreen);
   EXPECT_FALSE(d.Reset(&info));

@@ -25,7 +25,8 @@ std::string Capture(const std::string& command) {
 
 int CountWindows(const std::string& title) {
   std::string tree = Capture("xwininfo -root -tree 2>/dev/null");
-  std::string needle = "\"" + title + "\": (";
+  // Title, then the class: both carry the application's name.
+  std::string needle = "\"" + title + "\": (\"" + title + "\" \"" + title + "\")";
   int count = 0;
   for (size_t at = tree.find(needle); at != std::string::npos; at = tree.find(needle, at + 1))
     ++count;
@@ -53,12 +54,17 @@ TEST(Playcourt, OneWindowAndASecondStartHandsOver) {
   std::ifstream(pidFile) >> pid;
   ASSERT_FALSE(pid.empty());
 
-  int windows = 0;
-  for (int i = 0; i < 200 && windows == 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    windows = CountWindows("Wendel Tales");
-  }
-  EXPECT_EQ(windows, 1);
+  // The display may replace the window once while it sets up its renderer,
+  // so wait until exactly one window has stood for a while.
+  auto settled = [] {
+    int stable = 0;
+    for (int i = 0; i < 300 && stable < 10; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      stable = CountWindows("Wendel Tales") == 1 ? stable + 1 : 0;
+    }
+    return stable >= 10;
+  };
+  EXPECT_TRUE(settled()) << "no single window titled and classed Wendel Tales";
 
   int second = std::system((env + "timeout 60 '" + program + "' win >'" +
                             (dir / "second.log").string() + "' 2>&1")
@@ -67,7 +73,7 @@ TEST(Playcourt, OneWindowAndASecondStartHandsOver) {
   EXPECT_EQ(WEXITSTATUS(second), 0);
   // The first instance is still there, still with one window.
   EXPECT_EQ(std::system(("kill -0 " + pid).c_str()), 0);
-  EXPECT_EQ(CountWindows("Wendel Tales"), 1);
+  EXPECT_TRUE(settled());
 
   std::system(("kill " + pid + " 2>/dev/null; sleep 0.2; kill -9 " + pid + " 2>/dev/null").c_str());
 }
