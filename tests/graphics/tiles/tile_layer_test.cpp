@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "core/file.h"
+#include "graphics/bitmap.h"
 #include "graphics/tiles/tile_layer.h"
+#include "graphics/tiles/tile_set.h"
 #include "tile_fixtures.h"
 
 namespace {
@@ -199,6 +201,96 @@ TEST(TileLayerRead, ReadsGoodRecordsAndRefusesDamagedOnes) {
   ASSERT_TRUE(ReadRecord(root, Record(0, 5, 0, 0, 1, 0), &empty));
   EXPECT_EQ(empty.width, 0);
   EXPECT_EQ(*empty.CellAt(0, 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class TileLayerDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto root = FreshRoot();
+    wtbuild::TileSetData data;
+    data.tiles[1].push_back({0, 0, wtbuild::BoxPicture({255, 0, 0, 255})});
+    data.tiles[2].push_back({0, 0, wtbuild::BoxPicture({0, 0, 255, 255})});
+    Write(root, "draw.til", wtbuild::WriteTil(data));
+    set.colourFormat = 2;
+    ASSERT_TRUE(set.LoadFromFile("draw.til", nullptr));
+    const int size[2] = {3, 2};
+    ASSERT_TRUE(layer.Resize(size));
+    *layer.CellAt(0, 0) = wtbuild::TileCell(1, 0);
+    *layer.CellAt(1, 0) = wtbuild::TileCell(2, 0, 0x0001);  // attribute bit 0
+    *layer.CellAt(2, 1) = wtbuild::TileCell(1, 0, 0x8000);  // attribute bit 15
+    layer.z = 1.0f;
+  }
+  uint16_t At(int x, int y) { return Pixel16(target, x, y); }
+  void Draw(float lx, float ly, const Rect& paint, uint32_t debug = 0) {
+    layer.x = lx;
+    layer.y = ly;
+    layer.Draw(camera, &view, &set, &target, &paint, debug);
+  }
+
+  TileSet set;
+  TileLayer layer;
+  Bitmap target{200, 150, kFormat565};
+  const float camera[3] = {0, 0, 0};
+  const Rect view{0, 0, 200, 150};
+  const Rect all{0, 0, 200, 150};
+};
+
+TEST_F(TileLayerDrawTest, AnOriginInsideThePaintAreaStartsAtTheFirstCell) {
+  Draw(-60.0f, -45.0f, all);  // origin (40, 30)
+  EXPECT_EQ(At(40, 30), Pack565(255, 0, 0));
+  EXPECT_EQ(At(39, 30), 0);
+  EXPECT_EQ(At(40, 29), 0);
+  EXPECT_EQ(At(72, 30), Pack565(0, 0, 255));
+  EXPECT_EQ(At(104, 62), Pack565(255, 0, 0));
+  EXPECT_EQ(At(136, 62), 0);  // past the grid
+  EXPECT_EQ(At(40, 94), 0);
+}
+
+TEST_F(TileLayerDrawTest, AnOriginLeftAndAboveSkipsTheCellsOutside) {
+  Draw(-140.0f, -95.0f, all);  // origin (-40, -20): cell (1, 0) starts at x = -8
+  EXPECT_EQ(At(0, 0), Pack565(0, 0, 255));
+  EXPECT_EQ(At(23, 11), Pack565(0, 0, 255));
+  EXPECT_EQ(At(24, 12), Pack565(255, 0, 0));  // cell (2, 1)
+  EXPECT_EQ(At(56, 12), 0);
+}
+
+TEST_F(TileLayerDrawTest, ThePaintAreaAndTheTileSetBoundTheDrawing) {
+  const Rect small{45, 35, 50, 40};
+  Draw(-60.0f, -45.0f, small);
+  EXPECT_EQ(At(45, 35), Pack565(255, 0, 0));
+  EXPECT_EQ(At(49, 39), Pack565(255, 0, 0));
+  EXPECT_EQ(At(44, 35), 0);
+  EXPECT_EQ(At(50, 39), 0);
+  EXPECT_EQ(At(40, 30), 0);
+
+  Bitmap untouched(200, 150, kFormat565);
+  layer.Draw(camera, &view, nullptr, &untouched, &all, kTileDebugGrid);
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(Pixel16(untouched, x, y), 0);
+}
+
+TEST_F(TileLayerDrawTest, DebugOverlaysMarkCellEdgesAndAttributes) {
+  Draw(-60.0f, -45.0f, all, kTileDebugAttributes);
+  const uint16_t blue = Pack565(0, 0, 255);
+  const uint16_t red = Pack565(255, 0, 0);
+  // Bit 0: the top-left 8 x 8 square of cell (1, 0), half white.
+  EXPECT_NE(At(72, 30), blue);
+  EXPECT_NE(At(79, 37), blue);
+  EXPECT_EQ(At(80, 30), blue);
+  EXPECT_EQ(At(72, 38), blue);
+  // Bit 15: the bottom-right square of cell (2, 1), half dark red.
+  EXPECT_NE(At(135, 93), red);
+  EXPECT_EQ(At(127, 85), red);
+
+  Draw(-60.0f, -45.0f, all, kTileDebugGrid);
+  const uint16_t grey = Pack565(96, 96, 96);
+  EXPECT_EQ(At(40, 45), grey);   // left edge of cell (0, 0)
+  EXPECT_EQ(At(50, 62), grey);   // top edge of cell (0, 1)
+  EXPECT_EQ(At(50, 45), red);
 }
 
 }  // namespace
