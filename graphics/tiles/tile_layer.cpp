@@ -78,8 +78,8 @@ Point* TileLayer::ProjectToScreen(Point* out, const float* camera, const Rect* v
   *out = Point{};
   float d = 0.0f;
   if (!camera || !viewRect || !DepthInFront(z, camera, &d)) return out;
-  const float w = static_cast<float>(viewRect->right - viewRect->left);
-  const float h = static_cast<float>(viewRect->bottom - viewRect->top);
+  const float w = static_cast<float>(static_cast<int64_t>(viewRect->right) - viewRect->left);
+  const float h = static_cast<float>(static_cast<int64_t>(viewRect->bottom) - viewRect->top);
   out->x = tile_math::Trunc(w * 0.5f - camera[0] / d + static_cast<float>(viewRect->left) + x);
   out->y = tile_math::Trunc(h * 0.5f + static_cast<float>(viewRect->top) - camera[1] / d + y);
   return out;
@@ -187,20 +187,22 @@ void TileLayer::Draw(const float* camera, const Rect* viewRect, TileSet* tileSet
   if (!tileSet || !camera || !viewRect || !surface || !paintRect || !DepthInFront(z, camera, &d)) return;
   Point origin;
   ProjectToScreen(&origin, camera, viewRect);
-  int ox = origin.x;
-  int oy = origin.y;
   const int tw = tileSet->GetTileWidth();
   const int th = tileSet->GetTileHeight();
-  if (tw > 0 && th > 0) {
-    int cols = (paintRect->right - paintRect->left) / tw + 2;
-    int rows = (paintRect->bottom - paintRect->top) / th + 2;
-    int firstRow = (paintRect->top - oy) / th;
+  if (tw > 0 && th > 0 && cells) {
+    // In 64 bits: paint rectangles and origins come from callers and level
+    // data, and their differences must not overflow.
+    int64_t ox = origin.x;
+    int64_t oy = origin.y;
+    int64_t cols = (static_cast<int64_t>(paintRect->right) - paintRect->left) / tw + 2;
+    int64_t rows = (static_cast<int64_t>(paintRect->bottom) - paintRect->top) / th + 2;
+    int64_t firstRow = (paintRect->top - oy) / th;
     if (firstRow < 0) {
       rows += firstRow;
       firstRow = 0;
     }
     oy += firstRow * th;
-    int firstCol = (paintRect->left - ox) / tw;
+    int64_t firstCol = (paintRect->left - ox) / tw;
     if (firstCol < 0) {
       cols += firstCol;
       firstCol = 0;
@@ -208,22 +210,28 @@ void TileLayer::Draw(const float* camera, const Rect* viewRect, TileSet* tileSet
     ox += firstCol * tw;
     if (firstCol + cols > width) cols = width - firstCol;
     if (firstRow + rows > height) rows = height - firstRow;
-    if (cells && cols > 0 && rows > 0) {
-      for (int r = 0; r < rows; ++r) {
-        const uint32_t* line = cells.Get() + static_cast<size_t>(firstRow + r) * width + firstCol;
-        for (int c = 0; c < cols; ++c) {
+    if (cols > 0 && rows > 0) {
+      // Every cell drawn now lies inside the grid, so the positions below
+      // stay within the origin's range plus the grid's size.
+      const int x0 = static_cast<int>(ox);
+      const int y0 = static_cast<int>(oy);
+      const int nc = static_cast<int>(cols);
+      const int nr = static_cast<int>(rows);
+      const int c0 = static_cast<int>(firstCol);
+      const int r0 = static_cast<int>(firstRow);
+      for (int r = 0; r < nr; ++r) {
+        const uint32_t* line = cells.Get() + static_cast<size_t>(r0 + r) * width + c0;
+        for (int c = 0; c < nc; ++c) {
           const uint32_t cell = line[c];
           const TileFrame* entry = tileSet->GetTileFrame(static_cast<int>((cell >> kCellTileShift) & kCellTileMask),
                                                          static_cast<int>(cell & kCellFrameMask));
           if (entry && entry->picture) {
-            entry->picture->DrawFrame(0, ox + c * tw, oy + r * th, surface, paintRect);
+            entry->picture->DrawFrame(0, x0 + c * tw, y0 + r * th, surface, paintRect);
           }
         }
       }
-      if (debugFlags & kTileDebugGrid) DrawGrid(surface, paintRect, ox, oy, cols, rows, tw, th);
-      if (debugFlags & kTileDebugAttributes) {
-        DrawAttributes(surface, paintRect, firstCol, firstRow, ox, oy, cols, rows, tw, th);
-      }
+      if (debugFlags & kTileDebugGrid) DrawGrid(surface, paintRect, x0, y0, nc, nr, tw, th);
+      if (debugFlags & kTileDebugAttributes) DrawAttributes(surface, paintRect, c0, r0, x0, y0, nc, nr, tw, th);
     }
   }
   for (int32_t i = 0; i < sprites.Count(); ++i) {

@@ -35,7 +35,8 @@ class TileObject {
   TileObject& operator=(const TileObject&) = delete;
 
   // Projects the object and draws the current frame when it has an
-  // animation and is visible; always clears `dirty`.
+  // animation, is visible and has an owner layer to project it with;
+  // always clears `dirty`.
   virtual void Draw(PixelBuffer* surface, const Rect* clip, const float* camera, const Rect* viewRect);
   // Steps the animation when it is animating; a frame change marks the
   // object dirty (and keeps doing so until SetFrame or SetAnimation clears
