@@ -3,6 +3,11 @@
 
 set(WT_WARNINGS -Wall -Wextra)
 
+if(WT_BUILD_FUZZ)
+  # Coverage feedback from every library, not just the fuzz entry points.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(WT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
@@ -55,10 +60,18 @@ function(wt_test name)
   target_compile_options(${name} PRIVATE ${WT_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Programs that may open windows on the shared X server run one at a time,
+  # so one test's window never covers another's picture.
+  set(lock "")
+  foreach(dep ${ARG_DEPS})
+    if(dep MATCHES "^wt_(app|platform_window|platform_display)$")
+      set(lock RESOURCE_LOCK xserver)
+    endif()
+  endforeach()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES ENVIRONMENT "WT_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+                       PROPERTIES ENVIRONMENT "WT_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp" ${lock})
 endfunction()
 
 # wt_bench(name DEPS deps... [SOURCES files...])

@@ -121,9 +121,8 @@ ThreadManager::ThreadManager() = default;
 ThreadManager::~ThreadManager() {
   // The running thread's own stack would go with it.
   if (platform::Fiber::Current() != nullptr) Fatal("the thread manager was deleted from inside a thread.");
-  while (head_) {
-    ThreadNode* node = head_;
-    Unlink(node);
+  while (ListNode* link = threads_.PopFront()) {
+    auto* node = static_cast<ThreadNode*>(link);
     Thread* t = node->thread;
     delete node;
     if (t) {
@@ -150,46 +149,29 @@ bool ThreadManager::StartThread(Thread* t, int state, int stackSize) {
     return false;
   }
   node->thread = t;
-  node->previous = tail_;
-  if (tail_)
-    tail_->next = node;
-  else
-    head_ = node;
-  tail_ = node;
-  ++count_;
+  threads_.PushBack(node);
   return true;
-}
-
-void ThreadManager::Unlink(ThreadNode* node) {
-  if (node->previous)
-    node->previous->next = node->next;
-  else
-    head_ = node->next;
-  if (node->next)
-    node->next->previous = node->previous;
-  else
-    tail_ = node->previous;
-  node->next = node->previous = nullptr;
-  --count_;
 }
 
 void ThreadManager::Step(int elapsedUs) {
   if (platform::Fiber::Current() != nullptr) Fatal("ThreadManager::Step was entered from a thread.");
   if (paused_) return;
-  for (ThreadNode* node = head_; node;) {
-    ThreadNode* next = node->next;
+  for (ListNode* link = threads_.Head(); link;) {
+    // Noted first: a thread started by the last one waits for the next step.
+    ListNode* next = List::Next(link);
+    auto* node = static_cast<ThreadNode*>(link);
     Thread* t = node->thread;
     current_ = t;
     if (t->Wait(elapsedUs)) {
       if (Thread::SwitchTo(t) == 0) {
         current_ = nullptr;
-        Unlink(node);
+        threads_.Remove(node);
         delete node;
         t->Reset();
         delete t;
       }
     }
-    node = next;
+    link = next;
   }
   current_ = nullptr;
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/list.h"
+
 namespace platform {
 class Fiber;
 }
@@ -61,9 +63,7 @@ class Thread {
   int wait_ = 0;
 };
 
-struct ThreadNode {
-  ThreadNode* next = nullptr;
-  ThreadNode* previous = nullptr;
+struct ThreadNode : ListNode {
   Thread* thread = nullptr;
 };
 
@@ -84,16 +84,12 @@ class ThreadManager {
   bool TogglePause();
   bool IsPaused() const { return paused_; }
   Thread* GetCurrentThread() const { return current_; }
-  int GetThreadCount() const { return count_; }
+  int GetThreadCount() const { return threads_.Count(); }
 
  private:
-  void Unlink(ThreadNode* node);
-
   int defaultSize1_ = 0x40000;
   int defaultSize2_ = 0x40000;
   bool paused_ = false;
   Thread* current_ = nullptr;
-  ThreadNode* head_ = nullptr;
-  ThreadNode* tail_ = nullptr;
-  int count_ = 0;
+  List threads_;  // of ThreadNode, in start order
 };

@@ -63,7 +63,7 @@ DirectSoundDriver::DirectSoundDriver(std::unique_ptr<platform::AudioDevice> dev)
   std::fill(std::begin(voiceBuffers), std::end(voiceBuffers), -1);
 }
 
-DirectSoundDriver::~DirectSoundDriver() { sounds.clear(); }
+DirectSoundDriver::~DirectSoundDriver() { sounds.SetCapacity(0, 100); }
 
 bool DirectSoundDriver::Init(SoundInfo* info) {
   if (!SoundDriver::Init(info)) return false;
@@ -94,15 +94,15 @@ void DirectSoundDriver::Shutdown() {
   for (int id = 1; id < GetSoundCount(); ++id) UnloadSound(id);
   CloseStream();
   voiceCount = 0;
-  sounds.clear();
+  sounds.SetCapacity(0, 100);
   if (device) device->Close();
   std::fill(std::begin(voiceBuffers), std::end(voiceBuffers), -1);
   SoundDriver::Shutdown();
 }
 
 const SoundEntry* DirectSoundDriver::GetEntry(int id) const {
-  if (id <= 0 || id >= static_cast<int>(sounds.size())) return nullptr;
-  return &sounds[static_cast<size_t>(id)];
+  if (id <= 0 || id >= sounds.Count()) return nullptr;
+  return &sounds[id];
 }
 
 bool DirectSoundDriver::LoadSound(int id, File* source, bool loop, int priority, int volume,
@@ -139,31 +139,30 @@ bool DirectSoundDriver::StoreSamples(int id, const WaveInfo& info,
   e.SetDefaults(loop, priority, volume, pan);
   e.size = static_cast<uint32_t>(info.dataSize);
   e.clip = std::move(clip);
-  if (sounds.size() <= static_cast<size_t>(id)) sounds.resize(static_cast<size_t>(id) + 1);
-  sounds[static_cast<size_t>(id)] = std::move(e);
+  sounds.At(id) = std::move(e);
   return true;
 }
 
 void DirectSoundDriver::UnloadSound(int id) {
   if (!IsSoundLoaded(id)) return;
   StopSound(id);
-  SoundEntry& e = sounds[static_cast<size_t>(id)];
+  SoundEntry& e = sounds[id];
   e.clip.reset();
   e.size = 0;
 }
 
 bool DirectSoundDriver::IsSoundLoaded(int id) {
-  return id > 0 && id < GetSoundCount() && sounds[static_cast<size_t>(id)].clip != nullptr;
+  return id > 0 && id < GetSoundCount() && sounds[id].clip != nullptr;
 }
 
-int32_t DirectSoundDriver::GetSoundCount() { return static_cast<int32_t>(sounds.size()); }
+int32_t DirectSoundDriver::GetSoundCount() { return sounds.Count(); }
 
 bool DirectSoundDriver::PlaySound(int id, int priority, int volume, int pan) {
   if (!SamplesEnabled() || masterVolume == 0 || sampleVolume == 0 || volume == 0) return false;
   // A stale id is refused before a voice is taken from another sound.
   Mixer* m = GetMixer();
   if (!IsSoundLoaded(id) || !m) return false;
-  const SoundEntry& e = sounds[static_cast<size_t>(id)];
+  const SoundEntry& e = sounds[id];
   const int v = PickVoice(priority);
   if (v < 0) return false;
   const int h = m->AllocVoice();
@@ -189,7 +188,7 @@ bool DirectSoundDriver::PlaySound(int id, int priority, int volume, int pan) {
 
 bool DirectSoundDriver::PlaySoundDefault(int id) {
   if (!IsSoundLoaded(id)) return false;
-  const SoundEntry& e = sounds[static_cast<size_t>(id)];
+  const SoundEntry& e = sounds[id];
   return PlaySound(id, e.Priority(), e.Volume(), e.Pan());
 }
 
@@ -256,5 +255,5 @@ void DirectSoundDriver::SetStreamVolume(int v) { SoundDriver::SetStreamVolume(v)
 void* DirectSoundDriver::GetDirectSound() { return device && device->IsOpen() ? device.get() : nullptr; }
 
 void DirectSoundDriver::ReserveSounds(int n) {
-  if (n > 0 && n <= kMaxSoundId) sounds.reserve(static_cast<size_t>(n));
+  if (n > 0 && n <= kMaxSoundId) sounds.SetCapacity(std::max(n, sounds.Count()), 100);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/array.h"
 #include "platform/audio/audio_device.h"
 #include "sound/sound_driver.h"
 #include "sound/sound_entry.h"
@@ -59,5 +60,5 @@ class DirectSoundDriver : public SoundDriver {
   int voiceBuffers[kMaxVoices];
   bool voiceLooping[kMaxVoices] = {};
   bool voicePaused[kMaxVoices] = {};
-  std::vector<SoundEntry> sounds;
+  Array<SoundEntry> sounds;  // indexed by sound id
 };

@@ -33,7 +33,7 @@ MilesSoundDriver::MilesSoundDriver(std::unique_ptr<platform::AudioDevice> dev)
   std::fill(std::begin(samples), std::end(samples), -1);
 }
 
-MilesSoundDriver::~MilesSoundDriver() { sounds.clear(); }
+MilesSoundDriver::~MilesSoundDriver() { sounds.SetCapacity(0, 100); }
 
 float MilesSoundDriver::VolumeGain(int volume) {
   return static_cast<float>(std::clamp(volume, 0, 127)) / 127.0f;
@@ -69,7 +69,7 @@ bool MilesSoundDriver::Init(SoundInfo* info) {
     samples[v] = h;
     voiceCount = v + 1;
   }
-  sounds.clear();
+  sounds.SetCapacity(0, 100);
   return true;
 }
 
@@ -93,13 +93,13 @@ void MilesSoundDriver::Shutdown() {
   CloseStream();
   if (device) device->Close();
   voiceCount = 0;
-  sounds.clear();
+  sounds.SetCapacity(0, 100);
   SoundDriver::Shutdown();
 }
 
 const SoundEntry* MilesSoundDriver::GetEntry(int id) const {
-  if (id <= 0 || id >= static_cast<int>(sounds.size())) return nullptr;
-  return &sounds[static_cast<size_t>(id)];
+  if (id <= 0 || id >= sounds.Count()) return nullptr;
+  return &sounds[id];
 }
 
 bool MilesSoundDriver::LoadSound(int id, File* source, bool loop, int priority, int volume, int pan) {
@@ -125,25 +125,24 @@ bool MilesSoundDriver::LoadSoundImage(int id, std::shared_ptr<uint8_t[]> image, 
     e.flags |= SoundEntry::kCompressed;
   }
   if (IsSoundLoaded(id)) UnloadSound(id);
-  if (sounds.size() <= static_cast<size_t>(id)) sounds.resize(static_cast<size_t>(id) + 1);
-  sounds[static_cast<size_t>(id)] = std::move(e);
+  sounds.At(id) = std::move(e);
   return true;
 }
 
 bool MilesSoundDriver::IsSoundLoaded(int id) {
-  return id > 0 && id < GetSoundCount() && sounds[static_cast<size_t>(id)].data != nullptr;
+  return id > 0 && id < GetSoundCount() && sounds[id].data != nullptr;
 }
 
 void MilesSoundDriver::UnloadSound(int id) {
   if (!IsSoundLoaded(id)) return;
   StopSound(id);
-  SoundEntry& e = sounds[static_cast<size_t>(id)];
+  SoundEntry& e = sounds[id];
   e.data.reset();
   e.clip.reset();
   e.size = 0;
 }
 
-int32_t MilesSoundDriver::GetSoundCount() { return static_cast<int32_t>(sounds.size()); }
+int32_t MilesSoundDriver::GetSoundCount() { return sounds.Count(); }
 
 platform::AudioClipRef MilesSoundDriver::ClipFor(SoundEntry& e, bool asWave) {
   if (!e.data) return nullptr;
@@ -195,7 +194,7 @@ bool MilesSoundDriver::PlaySound(int id, int priority, int volume, int pan) {
   // A stale id (unloaded after its play was queued) or a sound that cannot
   // be decoded is refused before a voice is taken from another sound.
   if (!IsSoundLoaded(id) || !GetMixer()) return false;
-  SoundEntry& e = sounds[static_cast<size_t>(id)];
+  SoundEntry& e = sounds[id];
   platform::AudioClipRef clip = ClipFor(e, false);
   if (!clip) return false;
   return StartVoice(id, e, clip, priority, volume, pan, e.IsLooped(), -1, 0, -1);
@@ -203,14 +202,14 @@ bool MilesSoundDriver::PlaySound(int id, int priority, int volume, int pan) {
 
 bool MilesSoundDriver::PlaySoundDefault(int id) {
   if (!IsSoundLoaded(id)) return false;
-  const SoundEntry& e = sounds[static_cast<size_t>(id)];
+  const SoundEntry& e = sounds[id];
   return PlaySound(id, e.Priority(), e.Volume(), e.Pan());
 }
 
 bool MilesSoundDriver::PlaySoundLooped(int id, int loops, int loopStart, int loopEnd) {
   if (!SamplesEnabled()) return false;
   if (!IsSoundLoaded(id) || !GetMixer()) return false;
-  SoundEntry& e = sounds[static_cast<size_t>(id)];
+  SoundEntry& e = sounds[id];
   platform::AudioClipRef clip = ClipFor(e, true);
   if (!clip) return false;
   return StartVoice(id, e, clip, e.Priority(), e.Volume(), e.Pan(), false, std::max(loops, 0),
@@ -219,7 +218,7 @@ bool MilesSoundDriver::PlaySoundLooped(int id, int loops, int loopStart, int loo
 
 int32_t MilesSoundDriver::GetSoundLength(int id) {
   if (!IsSoundLoaded(id)) return 0;
-  const SoundEntry& e = sounds[static_cast<size_t>(id)];
+  const SoundEntry& e = sounds[id];
   WaveImageInfo w;
   if (!GetWaveImageInfo(e.data.get(), e.size, &w) || w.sampleRate <= 0) return 0;
   int64_t us = static_cast<int64_t>(w.Samples()) * 1000000 / w.sampleRate;
@@ -297,7 +296,7 @@ void MilesSoundDriver::Serve() {}
 void* MilesSoundDriver::GetDigitalDriver() { return device && device->IsOpen() ? device.get() : nullptr; }
 
 void MilesSoundDriver::ReserveSounds(int n) {
-  if (n > 0 && n <= kMaxSoundId) sounds.reserve(static_cast<size_t>(n));
+  if (n > 0 && n <= kMaxSoundId) sounds.SetCapacity(std::max(n, sounds.Count()), 100);
 }
 
 State MilesSoundDriver::StreamStatus() {

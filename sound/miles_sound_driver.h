@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/array.h"
 #include "platform/audio/audio_device.h"
 #include "sound/sound_driver.h"
 #include "sound/sound_entry.h"
@@ -85,7 +86,7 @@ class MilesSoundDriver : public SoundDriver {
   int samples[kMaxVoices];
   bool stream = false;
   int32_t streamPaused = 0;
-  std::vector<SoundEntry> sounds;
+  Array<SoundEntry> sounds;  // indexed by sound id
   std::string deviceText;
 };
 

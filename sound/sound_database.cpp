@@ -7,9 +7,9 @@
 SoundDatabase::SoundDatabase() = default;
 SoundDatabase::~SoundDatabase() = default;
 
-bool SoundDatabase::Init(int recordCapacity, int, int nameBucketsLog2, int) {
-  records.clear();
-  records.reserve(recordCapacity > 0 ? static_cast<size_t>(recordCapacity) : 0);
+bool SoundDatabase::Init(int recordCapacity, int recordGrowBy, int nameBucketsLog2, int) {
+  records.SetCapacity(0, 8);
+  records.SetCapacity(recordCapacity > 0 ? recordCapacity : 0, recordGrowBy > 0 ? recordGrowBy : 8);
   names.Init(nameBucketsLog2 >= 0 && nameBucketsLog2 <= 24 ? nameBucketsLog2 : 13);
   groupA = groupB = 1;
   ungrouped.Clear();
@@ -35,8 +35,8 @@ int SoundDatabase::Lookup(const std::string& name) const {
 int SoundDatabase::FindRecord(const char* name) const { return name ? Lookup(Fold(name)) : 0; }
 
 const SoundRecord* SoundDatabase::GetRecord(int id) const {
-  if (id <= 0 || id >= static_cast<int>(records.size())) return nullptr;
-  return &records[static_cast<size_t>(id)];
+  if (id <= 0 || id >= records.Count()) return nullptr;
+  return &records[id];
 }
 
 bool SoundDatabase::Register(const std::string& name, bool loop, int priority, int volume, int pan,
@@ -44,7 +44,7 @@ bool SoundDatabase::Register(const std::string& name, bool loop, int priority, i
   if (Lookup(name) != 0) return false;
   // Registering before Init still works: the map gets its default size.
   if (names.BucketCount() == 0 && !names.Init(13)) return false;
-  int id = records.empty() ? 1 : static_cast<int>(records.size());
+  int id = records.Count() == 0 ? 1 : records.Count();
   SoundRecord r;
   r.name.reset(new (std::nothrow) char[name.size() + 1]);
   if (!r.name) return false;
@@ -56,10 +56,9 @@ bool SoundDatabase::Register(const std::string& name, bool loop, int priority, i
   r.reserved[0] = r1;
   r.reserved[1] = r2;
   r.reserved[2] = r3;
-  if (records.size() <= static_cast<size_t>(id)) records.resize(static_cast<size_t>(id) + 1);
   SharedRef<int32_t> value(new (std::nothrow) int32_t(id));
   if (!value.Get() || !names.Insert(String(r.name.get()), value)) return false;
-  records[static_cast<size_t>(id)] = std::move(r);
+  records.At(id) = std::move(r);
   UpdateBounds(id, groupA, groupB);
   return true;
 }
@@ -77,7 +76,7 @@ bool SoundDatabase::LoadFolded(const std::string& name, bool loop, int priority,
     if (!Register(name, loop, priority, volume, pan, r1, r2, r3)) return false;
     rid = Lookup(name);
   }
-  SoundRecord& r = records[static_cast<size_t>(rid)];
+  SoundRecord& r = records[rid];
   if (r.driverSoundId != 0) return true;
   SoundDriver* driver = SoundDriver::GetCurrent();
   if (!driver) return true;
@@ -106,19 +105,19 @@ bool SoundDatabase::LoadUngrouped(const char* name, bool loop, int priority, int
 int SoundDatabase::FindOrLoad(const std::string& name) {
   int rid = Lookup(name);
   if (rid != 0) {
-    if (records[static_cast<size_t>(rid)].driverSoundId == 0)
+    if (records[rid].driverSoundId == 0)
       LoadFolded(name, false, 0, 127, 64, -1, -1, -1);
-    return records[static_cast<size_t>(rid)].driverSoundId != 0 ? rid : 0;
+    return records[rid].driverSoundId != 0 ? rid : 0;
   }
   if (!LoadFolded(name, false, 0, 127, 64, -1, -1, -1)) return 0;
   rid = Lookup(name);
-  return rid != 0 && records[static_cast<size_t>(rid)].driverSoundId ? rid : 0;
+  return rid != 0 && records[rid].driverSoundId ? rid : 0;
 }
 
 bool SoundDatabase::PlayRecord(int id) {
   SoundDriver* driver = SoundDriver::GetCurrent();
   if (id <= 0 || !driver) return false;
-  const SoundRecord& r = records[static_cast<size_t>(id)];
+  const SoundRecord& r = records[id];
   return driver->QueuePlay(static_cast<int>(r.driverSoundId), static_cast<uint8_t>(r.Priority()),
                            r.Volume(), r.Pan());
 }
@@ -131,22 +130,22 @@ bool SoundDatabase::Play(const char* name) {
 uint32_t SoundDatabase::GetSampleId(const char* name) {
   if (!name) return 0;
   int id = FindOrLoad(Fold(name));
-  return id > 0 ? records[static_cast<size_t>(id)].driverSoundId : 0;
+  return id > 0 ? records[id].driverSoundId : 0;
 }
 
 bool SoundDatabase::Stop(const char* name) {
   if (!name) return false;
   int rid = Lookup(Fold(name));
   if (rid == 0) return false;
-  const SoundRecord& r = records[static_cast<size_t>(rid)];
+  const SoundRecord& r = records[rid];
   SoundDriver* driver = SoundDriver::GetCurrent();
   if (r.driverSoundId == 0 || !driver) return false;
   return driver->QueueStop(static_cast<int>(r.driverSoundId));
 }
 
 void SoundDatabase::UnloadRecord(int id) {
-  if (id <= 0 || id >= static_cast<int>(records.size())) return;
-  SoundRecord& r = records[static_cast<size_t>(id)];
+  if (id <= 0 || id >= records.Count()) return;
+  SoundRecord& r = records[id];
   if (r.name) {
     names.Remove(String(r.name.get()));
     r.name.reset();
@@ -160,8 +159,8 @@ void SoundDatabase::UnloadRecord(int id) {
 }
 
 void SoundDatabase::TrimTail() {
-  size_t passed = 0;
-  for (size_t id = records.size(); id-- > 1;) {
+  int32_t passed = 0;
+  for (int32_t id = records.Count() - 1; id >= 1; --id) {
     SoundRecord& r = records[id];
     if (r.name) break;
     if (r.driverSoundId != 0) {
@@ -171,9 +170,7 @@ void SoundDatabase::TrimTail() {
     }
     ++passed;
   }
-  records.resize(records.size() - passed);
-  // Only slot 0 left: the next record takes id 1 again.
-  if (records.size() == 1) records.clear();
+  records.count -= passed;
 }
 
 void SoundDatabase::Unload(const char* name) {
@@ -193,7 +190,6 @@ void SoundDatabase::Shutdown() {
   UnloadRange(groupAOnly);
   UnloadRange(ungrouped);
   groupA = groupB = 1;
-  records.clear();
-  records.shrink_to_fit();
+  records.SetCapacity(0, 8);
   names.Clear();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/array.h"
 #include "core/string_hash_map.h"
 
 struct SoundRecord {
@@ -49,7 +50,7 @@ class SoundDatabase {
   // unknown), a record by id, and one past the highest record id.
   int FindRecord(const char* name) const;
   const SoundRecord* GetRecord(int id) const;
-  int GetRecordCount() const { return static_cast<int>(records.size()); }
+  int GetRecordCount() const { return records.Count(); }
 
  private:
   struct Bounds {
@@ -79,5 +80,5 @@ class SoundDatabase {
   Bounds groupAB;
   // lower-cased name -> record id
   StringHashMap<int32_t> names;
-  std::vector<SoundRecord> records;
+  Array<SoundRecord> records;  // indexed by record id; slot 0 unused
 };

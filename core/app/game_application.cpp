@@ -53,9 +53,42 @@ ThreadManager* GetThreadManager() {
   return g ? g->GetThreadManagerObject() : nullptr;
 }
 
-GameApplication::GameApplication() { name_ = "Game Application"; }
+GameApplication::GameApplication() {
+  name_ = "Game Application";
+  // Pictures are converted to the display's format as it is at the time of
+  // the request; without a driver (or a code) they stay as read.
+  resourceCache_.SetFormatSource([this]() -> int {
+    std::int32_t code = 0;
+    if (videoDriver_ && videoDriver_->GetFormatCode(&code)) return code;
+    return 0;
+  });
+}
 
-GameApplication::~GameApplication() { ClearCaches(); }
+GameApplication::~GameApplication() { resourceCache_.Clear(); }
+
+void GameApplication::GetAnimation(SharedRef<Animation>& out, const char* fileName) {
+  resourceCache_.GetAnimation(out, fileName);
+}
+
+void GameApplication::GetFont(SharedRef<Font>& out, const char* fileName) {
+  resourceCache_.GetFont(out, fileName);
+}
+
+SharedRef<Animation> GameApplication::FindAnimation(const char* fileName) {
+  return resourceCache_.FindAnimation(fileName);
+}
+
+SharedRef<Animation> GameApplication::GetOrLoadAnimation(const char* fileName) {
+  return resourceCache_.GetOrLoadAnimation(fileName);
+}
+
+void GameApplication::MatchAnimationFormat(SharedRef<Animation> animation) {
+  resourceCache_.MatchAnimationFormat(std::move(animation));
+}
+
+void GameApplication::MatchFontFormat(SharedRef<Font> font) {
+  resourceCache_.MatchFontFormat(std::move(font));
+}
 
 VideoInfo* GameApplication::MakeVideoInfo() { return new (std::nothrow) VideoInfo(); }
 VideoDriver* GameApplication::MakeVideoDriver() { return new (std::nothrow) DirectDraw4VideoDriver(); }
@@ -224,9 +257,9 @@ bool GameApplication::Init() {
     return false;
   }
 
-  // 13. Resource caches.
-  ClearCaches();
-  InitCaches();
+  // 13. Resource caches (2^14 and 2^9 buckets).
+  resourceCache_.Clear();
+  resourceCache_.Init();
 
   // 14. An optional movie player.
   if (moviePlayer_) {
@@ -430,7 +463,7 @@ void GameApplication::Exit() {
   }
   delete movieInfo_;
   movieInfo_ = nullptr;
-  ClearCaches();
+  resourceCache_.Clear();
   if (graphicsManager_) {
     graphicsManager_->Shutdown();
     delete graphicsManager_;

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/app/app.h"
+#include "core/shared_ref.h"
+#include "graphics/resources/resource_cache.h"
 
 class VideoInfo;
 class VideoDriver;
@@ -63,6 +65,16 @@ class GameApplication : public SingleWinApp {
   virtual void Idle();
   virtual void PausedUpdate();
 
+  // The resource caches: animations are loaded once per name and shared,
+  // fonts are loaded on every request; both come converted to the display.
+  void GetAnimation(SharedRef<Animation>& out, const char* fileName);
+  void GetFont(SharedRef<Font>& out, const char* fileName);
+  SharedRef<Animation> FindAnimation(const char* fileName);
+  SharedRef<Animation> GetOrLoadAnimation(const char* fileName);
+  void MatchAnimationFormat(SharedRef<Animation> animation);
+  void MatchFontFormat(SharedRef<Font> font);
+  ResourceCache& GetResourceCache() { return resourceCache_; }
+
   void UpdateEngine(int elapsedUs);
   void SetFrameRate(float updatesPerSecond);
   void RequestQuit() { quitRequest_ = true; }
@@ -98,9 +110,6 @@ class GameApplication : public SingleWinApp {
   virtual GraphicsManager* MakeGraphicsManager();
   virtual ThreadManager* MakeThreadManager();
   virtual Timer* MakeTimer();
-  // Hooks for the resource caches, which live beside the engine objects.
-  virtual void InitCaches() {}
-  virtual void ClearCaches() {}
 
   // Shows a start-up message; true when the answer was OK.
   bool ShowMessage(const std::string& text, const char* caption, bool okCancel = false);
@@ -133,6 +142,7 @@ class GameApplication : public SingleWinApp {
   int skippedDraws_ = 0;
   int maxSkippedDraws_ = 4;
   std::int64_t lastPausedUpdate_ = 0;
+  ResourceCache resourceCache_;
 };
 
 // The engine objects of the application g_app.

@@ -109,7 +109,8 @@ bool SurfaceVideoDriver::SetDisplayMode(VideoInfo* info) {
   const bool windowed = (info->requestFlags & kVideoFullScreen) == 0;
   if ((best & 0x7F000000) == 0 && (best == 0 || windowed)) {
     stateFlags &= ~kVideoStateNearestMode;
-  } else if (info->requestFlags & kVideoNearestMode) {
+  } else if ((info->requestFlags & kVideoNearestMode) && !modes.empty()) {
+    // An empty list has no nearest mode; taking one would set up 0 x 0.
     width = info->width = found.width;
     height = info->height = found.height;
     bitsPerPixel = info->bitsPerPixel = found.bitsPerPixel;

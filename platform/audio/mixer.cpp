@@ -227,6 +227,100 @@ void Mixer::MixVoice(Voice& v, int32_t* acc, int frames) {
   }
 }
 
+int Mixer::OpenPushStream(int rate, int channels) {
+  if ((channels != 1 && channels != 2) || rate <= 0 || rate > 192000) return -1;
+  Guard g(*this);
+  for (int i = 0; i < kMaxPushStreams; ++i) {
+    if (!pushes_[i].open) {
+      pushes_[i] = PushStream{};
+      pushes_[i].open = true;
+      pushes_[i].rate = rate;
+      pushes_[i].channels = channels;
+      return i;
+    }
+  }
+  return -1;
+}
+
+void Mixer::ClosePushStream(int stream) {
+  if (!ValidPush(stream)) return;
+  Guard g(*this);
+  pushes_[stream] = PushStream{};
+}
+
+bool Mixer::Push(int stream, const int16_t* samples, size_t frames) {
+  if (!ValidPush(stream) || (!samples && frames)) return false;
+  Guard g(*this);
+  PushStream& p = pushes_[stream];
+  if (!p.open) return false;
+  // Bounded like a clip, so a runaway producer cannot take all memory.
+  if (p.queue.size() / p.channels + frames > kMaxClipFrames) return false;
+  p.queue.insert(p.queue.end(), samples, samples + frames * p.channels);
+  return true;
+}
+
+size_t Mixer::Queued(int stream) {
+  if (!ValidPush(stream)) return 0;
+  Guard g(*this);
+  const PushStream& p = pushes_[stream];
+  return p.open ? p.queue.size() / p.channels : 0;
+}
+
+int64_t Mixer::Played(int stream) {
+  if (!ValidPush(stream)) return 0;
+  Guard g(*this);
+  return pushes_[stream].played;
+}
+
+void Mixer::PausePush(int stream, bool pause) {
+  if (!ValidPush(stream)) return;
+  Guard g(*this);
+  pushes_[stream].paused = pause;
+}
+
+void Mixer::FlushPush(int stream) {
+  if (!ValidPush(stream)) return;
+  Guard g(*this);
+  pushes_[stream].queue.clear();
+  pushes_[stream].pos = 0;
+  pushes_[stream].played = 0;
+}
+
+void Mixer::SetPushGain(int stream, float gain) {
+  if (!ValidPush(stream)) return;
+  Guard g(*this);
+  pushes_[stream].gain = std::clamp(gain, 0.0f, 1.0f);
+}
+
+void Mixer::MixPush(PushStream& p, int32_t* acc, int frames) {
+  const double step = static_cast<double>(p.rate) / rate_;
+  const size_t ch = static_cast<size_t>(p.channels);
+  for (int f = 0; f < frames; ++f) {
+    if (p.queue.size() < ch) return;  // underrun: silence
+    const size_t have = p.queue.size() / ch;
+    const double frac = p.pos;
+    auto sample = [&](size_t c) {
+      float a = p.queue[c];
+      float b = have > 1 ? p.queue[ch + c] : a;
+      return (a + (b - a) * static_cast<float>(frac)) * p.gain;
+    };
+    float l = sample(0);
+    float r = ch == 2 ? sample(1) : l;
+    if (channels_ == 1) {
+      acc[f] += static_cast<int32_t>(ch == 2 ? (l + r) * 0.5f : l);
+    } else {
+      acc[2 * f] += static_cast<int32_t>(l);
+      acc[2 * f + 1] += static_cast<int32_t>(r);
+    }
+    p.pos += step;
+    while (p.pos >= 1.0 && p.queue.size() >= ch) {
+      p.queue.erase(p.queue.begin(), p.queue.begin() + static_cast<std::ptrdiff_t>(ch));
+      p.pos -= 1.0;
+      ++p.played;
+    }
+  }
+}
+
 void Mixer::Mix(int16_t* out, int frames) {
   if (frames <= 0) return;
   const size_t n = static_cast<size_t>(frames) * channels_;
@@ -236,6 +330,9 @@ void Mixer::Mix(int16_t* out, int frames) {
     std::lock_guard<std::mutex> lock(lock_);
     for (Voice& v : voices_) {
       if (v.state == VoiceState::Playing && v.clip) MixVoice(v, acc.data(), frames);
+    }
+    for (PushStream& p : pushes_) {
+      if (p.open && !p.paused) MixPush(p, acc.data(), frames);
     }
   }
   for (size_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));

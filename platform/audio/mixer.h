@@ -3,7 +3,9 @@
 // operation takes the mixer's lock; this is the only lock in the engine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 
 #include "platform/audio/audio_clip.h"
@@ -55,6 +57,25 @@ class Mixer {
   // last pass ended.
   int64_t PositionBytes(int voice);
 
+  // Push streams: PCM handed over piece by piece (movie sound). They play
+  // while not paused, at their gain only (the voices' volumes do not touch
+  // them); an empty queue plays silence.
+  static constexpr int kMaxPushStreams = 4;
+  // A handle, or -1 when all are in use or the format is not 1-2 channels
+  // at 1-192,000 Hz.
+  int OpenPushStream(int rate, int channels);
+  void ClosePushStream(int stream);
+  // Appends interleaved 16-bit frames; false for a bad handle.
+  bool Push(int stream, const int16_t* samples, size_t frames);
+  // Frames waiting to be played.
+  size_t Queued(int stream);
+  // Frames played since the stream opened or was last flushed.
+  int64_t Played(int stream);
+  void PausePush(int stream, bool pause);
+  // Drops what is queued and restarts the played count.
+  void FlushPush(int stream);
+  void SetPushGain(int stream, float gain);
+
   // Mixes frames of output into out (interleaved, Channels() per frame).
   void Mix(int16_t* out, int frames);
 
@@ -74,15 +95,28 @@ class Mixer {
     int64_t loopEnd = -1;  // frames; -1 = clip end
     float gain = 1, left = 1, right = 1;
   };
+  struct PushStream {
+    bool open = false;
+    bool paused = false;
+    int rate = 0;
+    int channels = 0;
+    float gain = 1;
+    std::deque<int16_t> queue;
+    double pos = 0;  // fraction into the queue's first frame
+    int64_t played = 0;
+  };
   class Guard;
 
   bool Valid(int voice) const { return voice >= 0 && voice <= kStreamSlot; }
   void MixVoice(Voice& v, int32_t* acc, int frames);
+  void MixPush(PushStream& p, int32_t* acc, int frames);
+  bool ValidPush(int s) const { return s >= 0 && s < kMaxPushStreams; }
 
   int rate_;
   int channels_;
   int limit_ = kMaxVoices;
   Voice voices_[kMaxVoices + 1];
+  PushStream pushes_[kMaxPushStreams];
   std::mutex lock_;
   bool timeHolds_ = false;
   int64_t maxHoldNs_ = 0;

@@ -123,6 +123,10 @@ class SdlDisplay : public Display {
       h = st.mode.height;
       d = st.mode.bitsPerPixel;
     }
+    if ((w <= 0 || h <= 0) && st.window) {
+      // A window that kept its own size: its client area.
+      SDL_GetWindowSize(st.window, &w, &h);
+    }
     if ((request.kind == SurfaceKind::kPrimary || request.kind == SurfaceKind::kFlipChain) && (w <= 0 || h <= 0)) {
       return DisplayStatus::kFailed;
     }

@@ -24,6 +24,9 @@ int ControlCharacterFor(int virtualKey);
 // The mouse message of SDL button 1 (left), 2 (middle) or 3 (right); an even
 // click count on a press is a double click. 0 for other buttons.
 std::uint32_t MouseButtonMessage(int sdlButton, bool pressed, int clicks);
+// The wheel message's delta for SDL's wheel steps: 120 a notch, away from
+// the user positive, whatever way the system flips the axis.
+int WheelDelta(int steps, bool flipped);
 // UTF-8 text to single-byte character codes; code points above 255 are
 // dropped.
 std::vector<int> TextToCharacters(const char* utf8);

@@ -113,6 +113,8 @@ std::uint32_t MouseButtonMessage(int sdlButton, bool pressed, int clicks) {
   return base;
 }
 
+int WheelDelta(int steps, bool flipped) { return (flipped ? -steps : steps) * 120; }
+
 std::vector<int> TextToCharacters(const char* s) {
   std::vector<int> out;
   const auto* p = reinterpret_cast<const unsigned char*>(s);
@@ -164,10 +166,14 @@ class SdlWindowSystem final : public WindowSystem {
     }
     if (dir.empty()) {
       dir = "/tmp";
-      stem += "-" + std::to_string(::getuid());
+      stem += '-';
+      stem += std::to_string(::getuid());
     }
-    std::string lockPath = dir + "/" + stem + ".lock";
-    socketPath_ = dir + "/" + stem + ".sock";
+    std::string base = dir;
+    base += '/';
+    base += stem;
+    const std::string lockPath = base + ".lock";
+    socketPath_ = base + ".sock";
 
     lock_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock_ < 0) return false;  // no lock to be had: run anyway
@@ -504,12 +510,10 @@ class SdlWindowSystem final : public WindowSystem {
         break;
       }
       case SDL_MOUSEWHEEL: {
-        int y = e.wheel.y;
-        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
-        if (y == 0) break;
+        if (e.wheel.y == 0) break;
         Message m;
         m.type = kMsgMouseWheel;
-        m.wheelDelta = y * 120;
+        m.wheelDelta = WheelDelta(e.wheel.y, e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED);
         SDL_GetMouseState(&m.x, &m.y);
         queue_.push_back(m);
         break;

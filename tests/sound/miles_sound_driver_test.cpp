@@ -110,6 +110,11 @@ TEST_F(MilesTest, IdsStartAt48AndGrow) {
   EXPECT_FALSE(driver->IsSoundLoaded(a));
   EXPECT_EQ(LoadConstant(1, 0.01), 50);
   EXPECT_EQ(driver->GetSoundCount(), 51);
+  // Pre-sizing the table never drops loaded sounds.
+  driver->ReserveSounds(10);
+  EXPECT_TRUE(driver->IsSoundLoaded(b));
+  driver->ReserveSounds(500);
+  EXPECT_EQ(LoadConstant(1, 0.01), 51);
 }
 
 TEST_F(MilesTest, RefusedPlaysLeaveEveryVoiceAlone) {

@@ -208,6 +208,27 @@ TEST_F(GameTest, AMoviePlayerIsStartedUpdatedAndDeletedWithTheEngine) {
   EXPECT_EQ(failing.GetThreadManagerObject(), nullptr);
 }
 
+TEST_F(GameTest, AnimationsAreCachedUntilExit) {
+  TestGame game;
+  ASSERT_TRUE(game.Init());
+  int loads = 0;
+  game.GetResourceCache().SetAnimationLoader([&](const char* name) {
+    ++loads;
+    EXPECT_STREQ(name, "art\\menu\\button.qva");
+    return SharedRef<Animation>(new Animation());
+  });
+  SharedRef<Animation> a, b;
+  game.GetAnimation(a, "Art\\Menu\\Button.qva");
+  game.GetAnimation(b, "art\\MENU\\button.QVA");
+  EXPECT_EQ(loads, 1);
+  ASSERT_FALSE(a.IsEmpty());
+  EXPECT_EQ(a.Get(), b.Get());
+  EXPECT_EQ(game.GetResourceCache().AnimationCount(), 1);
+  game.Exit();
+  EXPECT_EQ(game.GetResourceCache().AnimationCount(), 0);
+  EXPECT_FALSE(a.IsEmpty());  // handles given out stay valid
+}
+
 TEST_F(GameTest, SecondInstanceEndsWithoutAMessage) {
   windows->otherInstanceRunning = true;
   TestGame game;

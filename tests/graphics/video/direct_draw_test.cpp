@@ -104,6 +104,8 @@ TEST_F(DirectDrawTest, NearestModeChoice) {
       // the list lacks the wanted depth altogether
       {{{800, 600, 32}}, Windowed(800, 600, 16), false, {}, {kNoModeBox, kInitBox}},
       {{{800, 600, 8}, {800, 600, 32}}, FullScreen(800, 600, 16, kVideoNearestMode), true, {800, 600, 8}, {}},
+      // no modes at all: nothing is near
+      {{}, FullScreen(800, 600, 16, kVideoNearestMode), false, {}, {kNoModeBox, kInitBox}},
       // windowed: only the depth has to be among the modes
       {{{640, 480, 16}}, Windowed(1000, 700, 16), true, {1000, 700, 16}, {}},
   };
@@ -201,6 +203,31 @@ TEST_F(DirectDrawTest, PresentCopiesExactlyTheLiveDirtyRectangles) {
     }
   }
   EXPECT_EQ(copied, 20 * 10 + 100 * 100);
+}
+
+TEST_F(DirectDrawTest, PresentFollowsTheDirtyListAcrossPictures) {
+  DirectDrawVideoDriver d;
+  VideoInfo info = Windowed();
+  ASSERT_TRUE(d.Init(&info));
+  DrawPattern(d, &info);
+  Rect big{0, 0, 40, 40};
+  AddDirtyRect(&big, false, false, nullptr, 0);    // one picture
+  Rect small{10, 10, 20, 20};
+  AddDirtyRect(&small, false, false, nullptr, 1);  // two, the first covered by big
+  const MemorySurface* front = sys.Primary();
+  ASSERT_TRUE(d.Present(&info, DirtyRectCapacity(), GetDirtyRects(), false));
+  EXPECT_EQ(FrontAt(front, 39, 39), Pattern(39, 39));
+  EXPECT_EQ(FrontAt(front, 40, 39), 0u);
+  AgeDirtyRects();
+  // Next picture: only the small entry is live and undelayed.
+  ASSERT_TRUE(d.FillBack(&info, 0x0F0F));
+  ASSERT_TRUE(d.Present(&info, DirtyRectCapacity(), GetDirtyRects(), false));
+  EXPECT_EQ(FrontAt(front, 15, 15), 0x0F0Fu);
+  EXPECT_EQ(FrontAt(front, 5, 5), Pattern(5, 5));
+  AgeDirtyRects();
+  ASSERT_TRUE(d.FillBack(&info, 0x7777));
+  ASSERT_TRUE(d.Present(&info, DirtyRectCapacity(), GetDirtyRects(), false));
+  EXPECT_EQ(FrontAt(front, 15, 15), 0x0F0Fu);  // nothing left to copy
 }
 
 TEST_F(DirectDrawTest, PresentClipsToASmallerClientArea) {

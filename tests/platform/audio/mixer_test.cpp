@@ -216,3 +216,64 @@ TEST(MixerTest, HeadlessOpenCanBeMadeToFail) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(PushStreamTest, PlaysWhatIsPushedAndCountsIt) {
+  HeadlessAudioDevice dev;
+  ASSERT_TRUE(dev.Open(22050, 2, 16));
+  Mixer* m = dev.GetMixer();
+  int s = m->OpenPushStream(22050, 1);
+  ASSERT_GE(s, 0);
+  std::vector<int16_t> pcm(1000, 8000);
+  ASSERT_TRUE(m->Push(s, pcm.data(), pcm.size()));
+  EXPECT_EQ(m->Queued(s), 1000u);
+  m->SetPushGain(s, 0.5f);
+  auto out = dev.Render(600);
+  EXPECT_EQ(out[0], 4000);
+  EXPECT_EQ(out[1], 4000);
+  EXPECT_EQ(m->Played(s), 600);
+  EXPECT_EQ(m->Queued(s), 400u);
+  m->PausePush(s, true);
+  out = dev.Render(100);
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(m->Played(s), 600);
+  m->PausePush(s, false);
+  out = dev.Render(500);  // 400 left, then silence
+  EXPECT_EQ(out[2 * 399], 4000);
+  EXPECT_EQ(out[2 * 450], 0);
+  EXPECT_EQ(m->Played(s), 1000);
+  m->Push(s, pcm.data(), 10);
+  m->FlushPush(s);
+  EXPECT_EQ(m->Queued(s), 0u);
+  EXPECT_EQ(m->Played(s), 0);
+  m->ClosePushStream(s);
+  EXPECT_FALSE(m->Push(s, pcm.data(), 1));
+}
+
+TEST(PushStreamTest, RateConversionAndLimits) {
+  HeadlessAudioDevice dev;
+  ASSERT_TRUE(dev.Open(44100, 1, 16));
+  Mixer* m = dev.GetMixer();
+  int s = m->OpenPushStream(22050, 2);
+  ASSERT_GE(s, 0);
+  std::vector<int16_t> pcm(2 * 2205);
+  for (size_t i = 0; i < pcm.size(); i += 2) {
+    pcm[i] = 1000;
+    pcm[i + 1] = 3000;
+  }
+  m->Push(s, pcm.data(), 2205);
+  auto out = dev.Render(4410);
+  EXPECT_EQ(out[10], 2000);  // stereo averaged onto mono
+  EXPECT_NEAR(static_cast<double>(m->Played(s)), 2205, 2);
+  EXPECT_EQ(m->OpenPushStream(0, 1), -1);
+  EXPECT_EQ(m->OpenPushStream(22050, 3), -1);
+  for (int i = 1; i < Mixer::kMaxPushStreams; ++i) EXPECT_GE(m->OpenPushStream(8000, 1), 0);
+  EXPECT_EQ(m->OpenPushStream(8000, 1), -1);
+  EXPECT_FALSE(m->Push(-1, pcm.data(), 1));
+  EXPECT_EQ(m->Queued(99), 0u);
+}
+
+}  // namespace
+}  // namespace platform

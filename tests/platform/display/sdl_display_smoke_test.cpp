@@ -3,12 +3,14 @@
 // what the renderer shows and on a screenshot of the whole screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/pixel_buffer.h"
@@ -147,6 +149,8 @@ TEST_F(SdlDisplaySmoke, WindowedPictureIsShownAndSurvivesAReset) {
   std::filesystem::path dir = tmp ? tmp : "/tmp";
   std::filesystem::create_directories(dir);
   std::string shot = (dir / "display_smoke.ppm").string();
+  // Give the X server a moment to show what the renderer sent.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   if (std::system("command -v import >/dev/null 2>&1") == 0 &&
       std::system(("import -window root '" + shot + "' 2>/dev/null").c_str()) == 0) {
     Image img;

@@ -55,6 +55,12 @@ TEST(SdlKeys, DoubleClicksReplaceTheSecondPress) {
   EXPECT_EQ(MouseButtonMessage(4, true, 1), 0u);
 }
 
+TEST(SdlKeys, WheelNotchesAre120) {
+  EXPECT_EQ(WheelDelta(1, false), 120);
+  EXPECT_EQ(WheelDelta(-2, false), -240);
+  EXPECT_EQ(WheelDelta(1, true), -120);
+}
+
 TEST(SdlKeys, TextBecomesSingleByteCharacters) {
   EXPECT_EQ(TextToCharacters("a\xC3\xA9\xE2\x82\xAC" "b"), (std::vector<int>{'a', 0xE9, 'b'}));
   EXPECT_EQ(TextToCharacters("\xFF\xC3"), (std::vector<int>{}));
