@@ -97,6 +97,13 @@ void BM_PaintFullViewThreeLayers(benchmark::State& state) {
     benchmark::DoNotOptimize(world.target.pixels);
   }
   state.SetItemsProcessed(state.iterations());
+  // Share of the picture the layers covered in the last paint (1 = full).
+  int64_t filled = 0;
+  for (int y = 0; y < 600; ++y) {
+    const uint16_t* row = reinterpret_cast<const uint16_t*>(world.target.pixels + world.target.pitch * y);
+    for (int x = 0; x < 800; ++x) filled += row[x] != 0;
+  }
+  state.counters["covered"] = static_cast<double>(filled) / (800.0 * 600.0);
 }
 BENCHMARK(BM_PaintFullViewThreeLayers)->Unit(benchmark::kMillisecond);
 
