@@ -5,6 +5,7 @@
 #include "tools/wtbuild/model3d.h"
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qvf.h"
+#include "tools/wtbuild/tiles.h"
 #include "tools/wtbuild/wav.h"
 
 #include <cstdio>
@@ -29,6 +30,7 @@ bool BuildDemo(const std::filesystem::path& root) {
   if (!WriteDemoCursor(root)) return false;
   if (!WriteDemoFonts(root)) return false;
   if (!WriteDemoModels(root)) return std::fprintf(stderr, "wtbuild: cannot write the models\n"), false;
+  if (!WriteDemoTileWorld(root)) return std::fprintf(stderr, "wtbuild: cannot write the tile world\n"), false;
   if (!WriteDemoSounds(root)) return std::fprintf(stderr, "wtbuild: cannot write the sounds\n"), false;
   if (!WriteDemoMovies(root)) return std::fprintf(stderr, "wtbuild: cannot write the movies\n"), false;
   return true;
