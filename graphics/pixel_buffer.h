@@ -63,6 +63,10 @@ class PixelBuffer {
   // to dest and `clip`. Buffers of another format are converted pixel by
   // pixel. Always true.
   bool CopyTo(int x, int y, PixelBuffer& dest, const Rect* clip) const;
+  // Prints `area` of this buffer as one page named `docName` (a quarter turn
+  // when `rotate`). False when there is no printer. Lives in the printing
+  // library (wt_print), which callers that print link.
+  bool Print(const Rect& area, const char* docName, bool rotate) const;
 
   // Writes one native pixel at `dst`, blended by mode & 12.
   void BlendPixel(void* dst, uint32_t pixel, uint32_t mode);

@@ -110,3 +110,7 @@ bool PrintPixelBuffer(const PixelBuffer& buffer, const Rect& area, const char* d
   }
   return true;
 }
+
+bool PixelBuffer::Print(const Rect& area, const char* docName, bool rotate) const {
+  return PrintPixelBuffer(*this, area, docName, rotate);
+}

@@ -1,8 +1,7 @@
 #include "tools/wtbuild/demo.h"
 
-#include "tools/wtbuild/movie.h"
-#include "tools/wtbuild/wav.h"
 #include "tools/wtbuild/model3d.h"
+#include "tools/wtbuild/movie.h"
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qvf.h"
 #include "tools/wtbuild/tiles.h"

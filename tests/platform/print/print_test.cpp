@@ -127,13 +127,14 @@ TEST(PrintPage, NoPrinterAndRefusals) {
   {
     RecordingPrintSystem fake;
     EXPECT_FALSE(PrintPixelBuffer(pic.bitmap, Rect{0, 0, 40, 40}, "Wendel Tales", false));
+    EXPECT_FALSE(pic.bitmap.Print(Rect{0, 0, 40, 40}, "Wendel Tales", false));
   }
   {
     RecordingPrintSystem fake;
     fake.entry = "P,d";
     fake.opens = {"P"};
     fake.refuseDoc = true;
-    EXPECT_TRUE(PrintPixelBuffer(pic.bitmap, Rect{0, 0, 40, 40}, "Wendel Tales", false));
+    EXPECT_TRUE(pic.bitmap.Print(Rect{0, 0, 40, 40}, "Wendel Tales", false));
     EXPECT_EQ(fake.log.calls, (Calls{"open d P", "startdoc Wendel Tales", "close"}));
   }
   {
