@@ -23,6 +23,15 @@ struct RefHolder {
   // returned; otherwise the remaining count.
   int32_t Release() {
     if (--count > 0) return count;
+    Destroy();
+    return 0;
+  }
+
+ private:
+  // Kept out of line: the last release is rare, and inlining the delete into
+  // every handle operation only makes the compiler track freed holders along
+  // paths the count rules out.
+  [[gnu::noinline]] void Destroy() {
     Element* doomed = object;
     object = nullptr;
     if constexpr (std::is_array_v<T>) {
@@ -31,7 +40,6 @@ struct RefHolder {
       delete doomed;
     }
     delete this;
-    return 0;
   }
 };
 
