@@ -50,8 +50,10 @@ endfunction()
 # wt_test(name DEPS deps... [SOURCES files...])
 # Without SOURCES, every .cpp of the current folder is compiled into one test
 # program. Tests are listed when ctest runs, not at build time.
+# With SERIAL the program's tests run alone (tests that start the game or
+# read the screen, and would be disturbed by a loaded machine or other windows).
 function(wt_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "DEPS;SOURCES" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -68,6 +70,9 @@ function(wt_test name)
       set(lock RESOURCE_LOCK xserver)
     endif()
   endforeach()
+  if(ARG_SERIAL)
+    set(lock RUN_SERIAL TRUE)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -11,13 +11,13 @@
 #include "core/shared_ref.h"
 #include "graphics/tiles/tile_layer.h"
 #include "graphics/tiles/tile_set.h"
-#include "graphics/ui/sprite.h"
+#include "graphics/ui/button.h"
 
 class File;
 
-// The widget the view is built on: a picture-and-text widget that draws
-// nothing of its own when it has neither.
-using TileWorldViewBase = Label;
+// The widget the view is built on; with no pictures, text or bevel it draws
+// nothing of its own under the layers.
+using TileWorldViewBase = Button;
 
 class TileWorldView : public TileWorldViewBase {
  public:
