@@ -111,3 +111,17 @@ struct Path {
   // The size of the name buffers in data files and of names in general.
   static constexpr std::size_t kNameBuffer = 260;
 };
+
+// The loaders' convention: opens `path` with `mode` on `stream`, or on a File
+// of its own when `stream` is null, hands the open file to `body`, closes it
+// and returns what `body` returned. Only a failed open (or a null path) gives
+// `failed`; everything else is the body's to report.
+template <class Result, class Body>
+Result WithOpenFile(const char* path, const char* mode, File* stream, Result failed, Body&& body) {
+  File own;
+  File* file = stream ? stream : &own;
+  if (!path || !file->Open(path, mode)) return failed;
+  Result result = body(file);
+  file->Close();
+  return result;
+}

@@ -148,12 +148,7 @@ bool Animation::ReadBody(File* stream, File* imageStream) {
 }
 
 bool Animation::LoadFromPath(const char* path, File* stream, File* imageStream) {
-  File own;
-  File* file = stream ? stream : &own;
-  if (!path || !file->Open(path, "rb")) return false;
-  bool ok = Read(file, imageStream);
-  file->Close();
-  return ok;
+  return WithOpenFile(path, "rb", stream, false, [&](File* f) { return Read(f, imageStream); });
 }
 
 bool Animation::ReadCompact(File* stream) {
@@ -313,10 +308,6 @@ SharedRef<Animation> ReadAnimationShared(File* stream, File* imageStream) {
 }
 
 SharedRef<Animation> LoadAnimationFile(const char* path, File* stream, File* imageStream) {
-  File own;
-  File* file = stream ? stream : &own;
-  if (!path || !file->Open(path, "rb")) return SharedRef<Animation>();
-  SharedRef<Animation> result = ReadAnimationShared(file, imageStream);
-  file->Close();
-  return result;
+  return WithOpenFile(path, "rb", stream, SharedRef<Animation>(),
+                      [&](File* f) { return ReadAnimationShared(f, imageStream); });
 }

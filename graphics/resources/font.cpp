@@ -107,12 +107,8 @@ SharedRef<Font> ReadFontShared(File* stream, File* glyphStream, File* imageStrea
 
 SharedRef<Font> Font::LoadFromPath(const char* path, File* stream, File* glyphStream,
                                    File* imageStream) {
-  File own;
-  File* file = stream ? stream : &own;
-  if (!path || !file->Open(path, "rb")) return SharedRef<Font>();
-  SharedRef<Font> font = ReadFontShared(file, glyphStream, imageStream);
-  file->Close();
-  return font;
+  return WithOpenFile(path, "rb", stream, SharedRef<Font>(),
+                      [&](File* f) { return ReadFontShared(f, glyphStream, imageStream); });
 }
 
 void Font::ConvertPixelFormat(int colourFormat) {

@@ -56,12 +56,7 @@ bool Image::ReadRaw(File* stream) {
 namespace {
 
 bool LoadWith(Image& image, const char* path, File* stream, bool (Image::*read)(File*)) {
-  File own;
-  File* file = stream ? stream : &own;
-  if (!path || !file->Open(path, "rb")) return false;
-  const bool ok = (image.*read)(file);
-  file->Close();
-  return ok;
+  return WithOpenFile(path, "rb", stream, false, [&](File* f) { return (image.*read)(f); });
 }
 
 }  // namespace

@@ -171,13 +171,8 @@ LodModel::LodModel() = default;
 LodModel::~LodModel() = default;
 
 bool LodModel::LoadFromFile(const char* path, MaterialLibrary* library, File* stream) {
-  if (!path || !library) return false;
-  File own;
-  File* f = stream ? stream : &own;
-  if (!f->Open(path, "rb")) return false;
-  const bool result = ReadChunks(f, library);
-  f->Close();
-  return result;
+  if (!library) return false;
+  return WithOpenFile(path, "rb", stream, false, [&](File* f) { return ReadChunks(f, library); });
 }
 
 bool LodModel::ReadChunks(File* stream, MaterialLibrary* library) {

@@ -126,12 +126,11 @@ void TileObject::Invalidate() {
 }
 
 bool TileObject::SaveToFile(const char* path, File* stream) {
-  File own;
-  File* f = stream ? stream : &own;
-  if (!path || !f->Open(path, "wb")) return false;
-  const bool written = Write(f);
-  const bool closed = f->Close();
-  return written && closed;
+  // A failed flush at close loses the record as surely as a failed write.
+  return WithOpenFile(path, "wb", stream, false, [&](File* f) {
+    const bool written = Write(f);
+    return f->Close() && written;
+  });
 }
 
 bool TileObject::Write(File* stream) {
@@ -152,12 +151,7 @@ bool TileObject::Write(File* stream) {
 }
 
 bool TileObject::LoadFromFile(const char* path, File* stream) {
-  File own;
-  File* f = stream ? stream : &own;
-  if (!path || !f->Open(path, "rb")) return false;
-  const bool read = Read(f);
-  f->Close();
-  return read;
+  return WithOpenFile(path, "rb", stream, false, [&](File* f) { return Read(f); });
 }
 
 bool TileObject::Read(File* stream) {

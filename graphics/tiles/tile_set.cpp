@@ -31,12 +31,7 @@ int TileSet::GetFrameCount(int tile) const {
 }
 
 bool TileSet::LoadFromFile(const char* path, File* stream) {
-  File own;
-  File* f = stream ? stream : &own;
-  if (!path || !f->Open(path, "rb")) return false;
-  const bool read = Read(f);
-  f->Close();
-  return read;
+  return WithOpenFile(path, "rb", stream, false, [&](File* f) { return Read(f); });
 }
 
 bool TileSet::ReadFrame(TileFrame* frame, File* stream, int format) {

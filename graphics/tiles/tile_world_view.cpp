@@ -109,12 +109,7 @@ void TileWorldView::SortLayersByDepth() {
 }
 
 bool TileWorldView::LoadFromFile(const char* path, File* stream) {
-  File own;
-  File* f = stream ? stream : &own;
-  if (!path || !f->Open(path, "rb")) return false;
-  const bool read = Read(f);
-  f->Close();
-  return read;
+  return WithOpenFile(path, "rb", stream, false, [&](File* f) { return Read(f); });
 }
 
 bool TileWorldView::Read(File* stream) {

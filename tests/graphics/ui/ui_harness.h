@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/file.h"
+#include "test_dirs.h"
 #include "graphics/bitmap.h"
 #include "graphics/resources/animation.h"
 #include "graphics/resources/font.h"
@@ -226,21 +227,8 @@ class Harness {
 
 // --- fixture files -------------------------------------------------------------
 
-// A new empty folder named after the running test, made the data root.
 inline std::filesystem::path FreshRoot(const char* group = "ui") {
-  const char* tmp = std::getenv("WT_TEST_TMP");
-  std::filesystem::path base = tmp ? tmp : std::filesystem::temp_directory_path();
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  std::filesystem::path root = base / group / name;
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root);
-  std::filesystem::current_path(root);
-  File::SetDataRoot(root.c_str());
-  return root;
+  return test_dirs::FreshDataRoot(group);
 }
 
 // A filled, fully opaque w x h 5-6-5 picture as a complete image record.

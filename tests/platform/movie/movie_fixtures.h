@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/movie/movie.h"
+#include "test_dirs.h"
 #include "tools/wtbuild/movie.h"
 
 namespace movie_test {
@@ -31,20 +32,7 @@ class ScopedMovieClock {
   ScopedMovieClock& operator=(const ScopedMovieClock&) = delete;
 };
 
-// A folder of its own for the running test.
-inline std::filesystem::path TestDir(const char* group) {
-  const char* tmp = std::getenv("WT_TEST_TMP");
-  std::filesystem::path base = tmp ? tmp : std::filesystem::temp_directory_path();
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  std::filesystem::path dir = base / group / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+inline std::filesystem::path TestDir(const char* group) { return test_dirs::FreshTestDir(group); }
 
 inline std::string Save(const std::filesystem::path& path, const wtbuild::Bytes& data) {
   std::ofstream out(path, std::ios::binary);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/file.h"
+#include "test_dirs.h"
 #include "graphics/bitmap.h"
 #include "tools/wtbuild/bytes.h"
 #include "tools/wtbuild/qva.h"
@@ -17,24 +18,7 @@
 
 namespace anim_fixtures {
 
-// A new empty folder named after the running test, made the working
-// directory and the data root.
-inline std::filesystem::path FreshRoot() {
-  const char* tmp = std::getenv("WT_TEST_TMP");
-  std::filesystem::path base = tmp ? tmp : std::filesystem::temp_directory_path();
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  std::filesystem::path root = base / "anims" / name;
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root);
-  // Names open relative to the working directory, as the game's do.
-  std::filesystem::current_path(root);
-  File::SetDataRoot(root.c_str());
-  return root;
-}
+inline std::filesystem::path FreshRoot() { return test_dirs::FreshDataRoot("anims"); }
 
 inline void Write(const std::filesystem::path& root, const std::string& relative,
                   const wtbuild::Bytes& data) {
