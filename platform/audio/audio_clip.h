@@ -38,9 +38,4 @@ AudioClipRef DecodeCompressedClip(const uint8_t* data, size_t size);
 // stream. Null when it does not open or decode.
 AudioClipRef DecodeSoundFile(const char* path);
 
-// Encodes mono or stereo 16-bit PCM as MP3 when the installed decoder library
-// has an MP3 encoder. False (and out untouched) otherwise.
-bool EncodeMp3(const int16_t* samples, size_t frames, int channels, int rate,
-               std::vector<uint8_t>* out);
-
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/audio/audio_device.h"
 #include "sound/miles_sound_driver.h"
 #include "sound_test_files.h"
+#include "tools/wtbuild/mp3.h"
 #include "tools/wtbuild/wav.h"
 
 namespace {
@@ -297,7 +298,7 @@ TEST_F(MilesTest, CompressedSoundsDecodeWhenPlayed) {
   for (size_t i = 0; i < tone.size(); ++i)
     tone[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / 22050.0));
   std::vector<uint8_t> mp3;
-  if (!platform::EncodeMp3(tone.data(), tone.size(), 1, 22050, &mp3))
+  if (!wtbuild::EncodeMp3(tone.data(), tone.size(), 1, 22050, &mp3))
     GTEST_SKIP() << "no MP3 encoder";
   int id = Load("tune.MP3", Bytes(mp3.begin(), mp3.end()));
   ASSERT_NE(id, 0);

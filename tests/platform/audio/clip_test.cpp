@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_clip.h"
+#include "tools/wtbuild/mp3.h"
 
 namespace platform {
 namespace {
@@ -48,7 +49,7 @@ TEST(CompressedClipTest, EncodedToneDecodesAtItsRateAndLength) {
   std::vector<int16_t> tone(rate);
   for (int i = 0; i < rate; ++i) tone[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * 440 * i / rate));
   std::vector<uint8_t> mp3;
-  if (!EncodeMp3(tone.data(), tone.size(), 1, rate, &mp3)) GTEST_SKIP() << "no MP3 encoder";
+  if (!wtbuild::EncodeMp3(tone.data(), tone.size(), 1, rate, &mp3)) GTEST_SKIP() << "no MP3 encoder";
   auto c = DecodeCompressedClip(mp3.data(), mp3.size());
   ASSERT_TRUE(c);
   EXPECT_EQ(c->rate, rate);
