@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct Point {
   int32_t x = 0;
@@ -125,6 +126,12 @@ struct Vertex3D {
     out[0] = x;
     out[1] = y;
     out[2] = z;
+  }
+  // An unlit vertex keeps its normal in the three colour words.
+  void SetNormal(float nx, float ny, float nz) {
+    std::memcpy(&reserved, &nx, 4);
+    std::memcpy(&diffuse, &ny, 4);
+    std::memcpy(&specular, &nz, 4);
   }
   void SetDiffuse(float r, float g, float b, float a) { diffuse = PackColourARGB(r, g, b, a); }
   void SetSpecular(float r, float g, float b, float a) { specular = PackColourARGB(r, g, b, a); }

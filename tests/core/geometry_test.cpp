@@ -129,6 +129,15 @@ TEST(VertexTest, DefaultsAndColourPacking) {
   EXPECT_EQ(mv.nz, 0.0f);
   mv.SetNormal(0, 1, 0);
   EXPECT_EQ(mv.ny, 1.0f);
+  // An unlit vertex carries its normal in the three colour words, bit for bit.
+  v.SetNormal(-0.5f, 1.0f, 0.25f);
+  float n[3];
+  std::memcpy(&n[0], &v.reserved, 4);
+  std::memcpy(&n[1], &v.diffuse, 4);
+  std::memcpy(&n[2], &v.specular, 4);
+  EXPECT_EQ(n[0], -0.5f);
+  EXPECT_EQ(n[1], 1.0f);
+  EXPECT_EQ(n[2], 0.25f);
 }
 
 TEST(StrCopyTest, SourceFirstAndBoundedForm) {
