@@ -1,12 +1,12 @@
 // Arbitrary bytes as a movie file: opened directly and behind a 3-byte tag,
 // then every frame decoded, converted and copied (a few passes at most).
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_folder.h"
 #include "platform/movie/movie.h"
 
 namespace {
@@ -37,11 +37,8 @@ void Exercise(platform::Movie& m) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static StillClock clock;
   platform::SetMovieClock(&clock);
-  static const std::string path = "/tmp/fuzz_movie_" + std::to_string(getpid()) + ".bik";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  static const std::string path = (fuzz_folder::Make("movie") / "input.bik").string();
+  if (!fuzz_folder::WriteBytes(path, data, size)) return 0;
   if (auto m = platform::OpenMovie(path)) Exercise(*m);
   if (size > 3) {
     if (auto m = platform::OpenMovieAt(path, 3)) Exercise(*m);

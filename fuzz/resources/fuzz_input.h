@@ -5,13 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <random>
-#include <string>
 
-#include "core/file.h"
+#include "fuzz/fuzz_folder.h"
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qvf.h"
 #include "tools/wtbuild/qwi.h"
@@ -20,15 +16,7 @@ namespace fuzz_input {
 
 inline const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
-    std::random_device rd;
-    std::filesystem::path p =
-        std::filesystem::temp_directory_path() / ("wt_fuzz_resources_" + std::to_string(rd()));
-    std::filesystem::create_directories(p / "sub");
-    File::SetDataRoot(p.c_str());
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Folder(), ec);
-    });
+    std::filesystem::path p = fuzz_folder::Make("resources");
     // Files the seed inputs name: a cel picture beside and above the input,
     // and the glyph animations of a small font one folder up and across.
     wtbuild::QwiOptions options;
@@ -50,11 +38,6 @@ inline const std::filesystem::path& Folder() {
   return folder;
 }
 
-inline bool WriteBytes(const std::filesystem::path& path, const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
-}
+using fuzz_folder::WriteBytes;
 
 }  // namespace fuzz_input

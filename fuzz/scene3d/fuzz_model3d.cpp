@@ -2,11 +2,9 @@
 // sort it, draw it at several depths) on a driver that only keeps matrices.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <random>
-#include <string>
 
+#include "fuzz/fuzz_folder.h"
 #include "graphics/scene3d/lod_model.h"
 #include "graphics/scene3d/material.h"
 #include "graphics/video/direct3d_video_driver.h"
@@ -43,23 +41,14 @@ class CheckingDriver : public VideoDriver {
 };
 
 const std::filesystem::path& Input() {
-  static const std::filesystem::path path = [] {
-    std::random_device rd;
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("wt_fuzz_model3d_" + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
-    return dir / "input.3dm";
-  }();
+  static const std::filesystem::path path = fuzz_folder::Make("model3d") / "input.3dm";
   return path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(Input().c_str(), "wb");
-  if (!f) return 0;
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!fuzz_folder::WriteBytes(Input(), data, size)) return 0;
 
   MaterialLibrary library;
   LodModel model;
