@@ -114,7 +114,10 @@ std::string Mismatch(const std::string& literal) {
     return any([&](const wtbuild::FrontEntry& e) { return StartsWith(e.path, name); }) ? "" : "starts no file";
   }
   if (dataFile && name.find('/') == std::string::npos && name.find(' ') == std::string::npos) {
-    return any([&](const wtbuild::FrontEntry& e) { return FileNameOf(e.path) == name; }) ? "" : "no file of that name";
+    // A whole file name, or the end that code puts after a stem ("over.qva").
+    return any([&](const wtbuild::FrontEntry& e) { return EndsWith(FileNameOf(e.path), name); })
+               ? ""
+               : "no file of that name";
   }
   if (IsHelpArtName(name)) {
     return any([&](const wtbuild::FrontEntry& e) {
@@ -152,7 +155,7 @@ TEST(ShellNamesTest, TheCheckFindsNamesInSourceText) {
     Say("Sounds\\Gen\\Quit_outro_VO.wav", 64);
     std::snprintf(name, sizeof name, "art\\Images\\still%02d.qva", index + 1);
     const char* kLooks[] = {"art\\Menu\\mainstory", "over", "down"};
-    const char* kHelp[] = {"helpairTurbo", "Gen_helpturbo_VO.wav"};
+    const char* kHelp[] = {"helpairTurbo", "Gen_helpturbo_VO.wav", "Over.qva", "dis.qva"};
     const char* kFolder = "art\\Help\\";
     char quote = '"';
     const char* kMissing = "art\\Menu\\nosuch.qva";
