@@ -125,6 +125,45 @@ inline void WriteProfile(const std::filesystem::path& root, const std::string& n
   out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
+// --- movies ------------------------------------------------------------------------
+
+// A movie of one plain colour (64 x 48, 15 frames a second), so that a test
+// tells from the screen which movie plays.
+inline void WriteColourMovie(const std::filesystem::path& root, const std::string& file,
+                             wtbuild::Rgba colour, int frames) {
+  wtbuild::MovieSpec spec;
+  spec.width = 64;
+  spec.height = 48;
+  spec.frames = frames;
+  spec.tone = false;
+  spec.painter = [colour](int, int w, int hgt, uint8_t* rgb) {
+    for (int i = 0; i < w * hgt; ++i) {
+      rgb[3 * i] = colour.r;
+      rgb[3 * i + 1] = colour.g;
+      rgb[3 * i + 2] = colour.b;
+    }
+  };
+  ASSERT_TRUE(wtbuild::WriteFile(root, file, wtbuild::WriteMovie(spec))) << file;
+}
+
+// Notes which of the colour movies is on the screen after each update.
+class MovieWatch {
+ public:
+  void Add(const std::string& name, wtbuild::Rgba colour) { names_[ui_harness::Rgb565(colour)] = name; }
+  void Look(const shell_harness::Harness& h) {
+    const auto it = names_.find(static_cast<uint16_t>(h.ScreenPixel(400, 300)));
+    const std::string now = it == names_.end() ? "" : it->second;
+    if (!now.empty() && now != last_) seen.push_back(now);
+    last_ = now;
+  }
+  const std::string& Showing() const { return last_; }
+  std::vector<std::string> seen;
+
+ private:
+  std::map<uint16_t, std::string> names_;
+  std::string last_;
+};
+
 // --- game-screen doubles ------------------------------------------------------------
 
 // What one attempt was given and what it is to answer.
