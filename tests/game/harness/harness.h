@@ -88,7 +88,7 @@ struct Options {
   bool demo = false;
   // A "Data" folder in a fresh root (the demo root always has its "data").
   bool dataFolder = true;
-  // "win" on the command line (otherwise full screen, the game's default).
+  // "-win" on the command line (otherwise full screen, the game's default).
   bool windowed = false;
   std::vector<std::string> arguments;  // further command-line tokens
   // false: the audio output cannot open; the start-up then offers the
