@@ -212,6 +212,8 @@ class DoubleGameScreen : public Screen {
     Screen::Unload();
   }
   int Update() override {
+    // A game comments its play: the deepest the game flow goes.
+    GetApp()->Say("Sounds\\Gen\\Gen_timeout1_VO.wav", 0);
     points += outcome.gained;
     if (IsGame3D(record->game)) GetApp()->RequestLeave3D();
     return outcome.update;
