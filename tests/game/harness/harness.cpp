@@ -402,26 +402,23 @@ void Harness::Move(int x, int y) {
   Post(m);
 }
 
-void Harness::Press(int x, int y) {
-  Move(x, y);
-  SetKey(platform::vk::kLButton, true);
+void Harness::PostButton(int x, int y, bool down) {
+  window_->cursorX = x;
+  window_->cursorY = y;
+  SetKey(platform::vk::kLButton, down);
   platform::Message m;
-  m.type = platform::kMsgLButtonDown;
+  m.type = down ? platform::kMsgLButtonDown : platform::kMsgLButtonUp;
   m.x = x;
   m.y = y;
   Post(m);
 }
 
-void Harness::Release(int x, int y) {
-  window_->cursorX = x;
-  window_->cursorY = y;
-  SetKey(platform::vk::kLButton, false);
-  platform::Message m;
-  m.type = platform::kMsgLButtonUp;
-  m.x = x;
-  m.y = y;
-  Post(m);
+void Harness::Press(int x, int y) {
+  Move(x, y);
+  PostButton(x, y, true);
 }
+
+void Harness::Release(int x, int y) { PostButton(x, y, false); }
 
 void Harness::Click(int x, int y) {
   Press(x, y);
@@ -457,21 +454,17 @@ void Harness::Type(std::string_view text) {
   }
 }
 
-void Harness::KeyDown(int virtualKey) {
-  SetKey(virtualKey, true);
+void Harness::PostKey(int virtualKey, bool down) {
+  SetKey(virtualKey, down);
   platform::Message m;
-  m.type = platform::kMsgKeyDown;
+  m.type = down ? platform::kMsgKeyDown : platform::kMsgKeyUp;
   m.key = virtualKey;
   Post(m);
 }
 
-void Harness::KeyUp(int virtualKey) {
-  SetKey(virtualKey, false);
-  platform::Message m;
-  m.type = platform::kMsgKeyUp;
-  m.key = virtualKey;
-  Post(m);
-}
+void Harness::KeyDown(int virtualKey) { PostKey(virtualKey, true); }
+
+void Harness::KeyUp(int virtualKey) { PostKey(virtualKey, false); }
 
 void Harness::Key(int virtualKey) {
   KeyDown(virtualKey);
