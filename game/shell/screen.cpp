@@ -83,6 +83,17 @@ void WaitMicroseconds(int microseconds) {
 
 bool WasClicked(GraphicObject* object) { return object && object->TakeNotify(kNotifyClicked) != 0; }
 
+void SetOffered(GraphicObject* object, bool offered) {
+  if (!object) return;
+  if (offered) {
+    object->AddState(kStateVisible);
+    object->RemoveState(kStateDisabled);
+  } else {
+    object->RemoveState(kStateVisible);
+    object->AddState(kStateDisabled);
+  }
+}
+
 void AddNamedImageButton(Screen& screen, Button* b, const char* stem) {
   const std::string s = stem;
   screen.AddImageButton(b, LoadPicture((s + ".qva").c_str()), LoadPicture((s + "over.qva").c_str()),

@@ -143,6 +143,9 @@ class PopupScreen : public Screen {
 // True once after a click of the object (the notification is consumed);
 // false for null.
 bool WasClicked(GraphicObject* object);
+// Shows and enables the object (offered) or hides and disables it, as the
+// screens do with their paging buttons; null does nothing.
+void SetOffered(GraphicObject* object, bool offered);
 
 // Silences the narrator and frees the intro and roll-over prompt sounds.
 void UnloadPrompts();
