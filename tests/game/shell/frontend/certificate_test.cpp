@@ -277,6 +277,23 @@ TEST_F(CertificateTest, NamesAreWrittenInTheirBoxesOnEveryThumbnail) {
   ASSERT_TRUE(h.Finish(10));
 }
 
+TEST_F(CertificateTest, AnEarnedCertificateWithoutItsThumbnailIsSignedAndOpens) {
+  std::filesystem::remove(h.Path("art/menu/certzoompipethumb.qva"));
+  StartList({0, 2, 0, 0, 0});
+  EXPECT_EQ(Window(), (std::vector<int>{0, -1, 2}));
+  EXPECT_FALSE(list->contents[1]->GetAnimation());
+  EXPECT_EQ(TextOf(list->contents[1]), "Bob");
+  EXPECT_TRUE(Offered(list->frameButtons[1]));
+  EXPECT_GT(InkIn(h.h.Picture(), GalleryBox("cert2"), gallery_test::kListInk), 30);
+  Click("cert2");
+  EXPECT_EQ(h.CurrentLayer(), layers::kCertificateZoom);
+  Click("certzoomback");
+  EXPECT_EQ(h.CurrentLayer(), layers::kCertificate);
+  Click("certback");
+  ASSERT_TRUE(h.Finish(10));
+  EXPECT_EQ(result, -1);
+}
+
 TEST_F(CertificateTest, PreviousStopsTheHelpLineAndNextDoesNot) {
   StartList({0, 0, 0, 0, 0});
   Click("mainhelp");
@@ -418,6 +435,17 @@ TEST_F(ZoomTest, ThePrintButtonRollOverSaysPromptTwo) {
   h.Step(3);
   EXPECT_EQ(Said("sounds\\gen\\certfull_printroll_vo.wav"), 1);
   EXPECT_EQ(Pages(), 0);
+  Back();
+}
+
+TEST_F(ZoomTest, ALongNameIsDrawnOnlyInsideItsBox) {
+  StartZoom(1, "Abcdefghijklmnopqrstuvwxyz01234");
+  EXPECT_EQ(TextOf(zoom->nameLabel), "Abcdefghijklmnopqrstuvwxyz01234");
+  const harness::Frame f = h.h.Picture();
+  const Rect box = CertificateZoomScreen::NameBox(1);
+  const int inside = InkIn(f, box, gallery_test::kCertInk);
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(InkIn(f, Rect{0, 0, 800, 600}, gallery_test::kCertInk), inside);
   Back();
 }
 
