@@ -63,6 +63,13 @@ SharedRef<Font> LoadFont(const char* name) {
   return f;
 }
 
+int RunScreen(Screen& screen) {
+  screen.Load();
+  const int r = screen.Run();
+  screen.Unload();
+  return r;
+}
+
 void UnloadPrompts() {
   if (WendelApp* app = GetApp()) {
     app->UnloadIntroPrompts();

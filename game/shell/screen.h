@@ -147,6 +147,10 @@ bool WasClicked(GraphicObject* object);
 // screens do with their paging buttons; null does nothing.
 void SetOffered(GraphicObject* object, bool offered);
 
+// The screen protocol between setting a screen's fields and destroying it:
+// Load, Run, Unload. Run's result.
+int RunScreen(Screen& screen);
+
 // Silences the narrator and frees the intro and roll-over prompt sounds.
 void UnloadPrompts();
 // What every screen does as it starts: the engine does not catch up the time

@@ -1,5 +1,6 @@
 #include "game/shell/frontend/bonus_gallery_screen.h"
 
+#include "game/shell/frontend/bonus_frames.h"
 #include "game/shell/frontend/certificate_screen.h"
 #include "game/shell/frontend/end_screens.h"
 #include "game/shell/idle_prompt.h"
@@ -11,14 +12,8 @@
 
 namespace {
 
-constexpr int kSayPriority = 64;
 constexpr int kGalleryPromptKind = 3;
 constexpr int kZoomIdleKind = 1;
-
-enum Rollover : int {
-  kHelpRollover = 0,
-  kHomeRollover = 1,
-};
 
 // The still bits of a story or completion word: levels 1 to 3.
 constexpr uint32_t kStillBits[] = {2, 4, 8};
@@ -90,17 +85,7 @@ void BonusGalleryScreen::Load() {
     db->Load(CertificateScreen::kHelpLine, false, 0, 127, 64, -1, -1, -1);
   }
   AddBonusButton(*this, certificatesButton, "art\\Menu\\bonuscert");
-  const char* frames[3] = {"art\\Menu\\bonusframe1", "art\\Menu\\bonusframe2", "art\\Menu\\bonusframe3"};
-  for (int k = 0; k < 3; ++k) AddBonusButton(*this, frameButtons[k], frames[k]);
-  for (int k = 0; k < 3; ++k) {
-    // A plain button shows the thumbnail and takes no input, so a click on
-    // it is the frame's.
-    Button* holder = thumbnails[k] = new Button();
-    frameButtons[k]->AddChild(holder);
-    const Point at{kHolder.left, kHolder.top};
-    const Size size{kHolder.Width(), kHolder.Height()};
-    holder->SetRect(&at, &size, true, true);
-  }
+  AddFrames(*this, "art\\Menu\\bonusframe", frameButtons, thumbnails, kHolder);
   AddBonusButton(*this, prevButton, "art\\Menu\\bonusprev");
   SetOffered(prevButton, false);
   AddBonusButton(*this, nextButton, "art\\Menu\\bonusnext");
@@ -142,12 +127,7 @@ void BonusGalleryScreen::Start() {
 }
 
 int BonusGalleryScreen::Update() {
-  WendelApp* app = GetApp();
-  if (app) {
-    app->PlayRolloverPrompt(homeButton, kHomeRollover);
-    app->PlayRolloverPrompt(helpButton, kHelpRollover);
-  }
-  if (WasClicked(helpButton) && app) app->Say(kHelpLine, kSayPriority);
+  SayHomeAndHelpLines(homeButton, helpButton, kHelpLine);
   if (WasClicked(homeButton)) {
     StopHelpLine();
     return -2;
@@ -155,22 +135,13 @@ int BonusGalleryScreen::Update() {
   if (WasClicked(certificatesButton)) {
     StopHelpLine();
     CertificateScreen certificates;
-    certificates.Load();
-    const int r = certificates.Run();
-    certificates.Unload();
-    return r;
+    return RunScreen(certificates);
   }
-  for (int k = 0; k < 3; ++k) {
-    if (!WasClicked(frameButtons[k])) continue;
-    StopHelpLine();
-    if (firstStill + k < kStills) {
-      StillZoomScreen zoom;
-      zoom.stillIndex = firstStill + k;
-      zoom.Load();
-      zoom.Run();
-      zoom.Unload();
-      return -1;
-    }
+  if (const int still = ClickedItem(frameButtons, firstStill, kStills, StopHelpLine); still >= 0) {
+    StillZoomScreen zoom;
+    zoom.stillIndex = still;
+    RunScreen(zoom);
+    return -1;
   }
   // Paging leaves the help line playing.
   if (WasClicked(prevButton)) {

@@ -1,5 +1,6 @@
 #include "game/shell/frontend/certificate_screen.h"
 
+#include "game/shell/frontend/bonus_frames.h"
 #include "game/shell/frontend/end_screens.h"
 #include "game/shell/idle_prompt.h"
 #include "game/shell/save_data.h"
@@ -12,22 +13,14 @@
 
 namespace {
 
-constexpr int kSayPriority = 64;
 constexpr int kNoneEarnedPromptKind = 5;
 constexpr int kEarnedPromptKind = 4;
 constexpr int kZoomIdleKind = 1;
 
-enum Rollover : int {
-  kHelpRollover = 0,
-  kHomeRollover = 1,
-  kPrintRollover = 2,
-};
+constexpr int kPrintRollover = 2;
 
 // Text centred both ways in the client rectangle.
 constexpr uint32_t kCentredText = 0xF;
-
-constexpr const char* kBonusClick = "Sounds\\Gen\\bonus_click.wav";
-constexpr const char* kBonusRoll = "Sounds\\Gen\\bonus_roll.wav";
 
 constexpr const char* kThumbnails[kCertificates] = {
     "art\\Menu\\certzoomdrivethumb.qva", "art\\Menu\\certzoompipethumb.qva", "art\\Menu\\certzoomballthumb.qva",
@@ -64,15 +57,6 @@ const char* CertificatePictureName(int game) {
   return game >= 0 && game < kCertificates ? kPictures[game] : nullptr;
 }
 
-void AddBonusButton(Screen& screen, PushButton*& button, const char* stem) {
-  button = new PushButton();
-  AddNamedImageButton(screen, button, stem);
-  if (SoundDatabase* db = GetSoundDatabase()) {
-    button->SetRolloverSound(db->GetSampleId(kBonusRoll));
-    button->SetClickSound(db->GetSampleId(kBonusClick));
-  }
-}
-
 // --- CertificateScreen --------------------------------------------------------
 
 CertificateScreen::CertificateScreen() { layerId = layers::kCertificate; }
@@ -86,17 +70,10 @@ void CertificateScreen::Load() {
   helpButton = new PushButton();
   AddNamedImageButton(*this, helpButton, "art\\Menu\\mainhelp");
   AddBonusButton(*this, backButton, "art\\Menu\\certback");
-  const char* frames[3] = {"art\\Menu\\cert1", "art\\Menu\\cert2", "art\\Menu\\cert3"};
-  for (int k = 0; k < 3; ++k) AddBonusButton(*this, frameButtons[k], frames[k]);
+  AddFrames(*this, "art\\Menu\\cert", frameButtons, contents, kHolder);
+  // Each holder writes the name on its thumbnail.
   const SharedRef<Font> font = LoadFont(kNameFont);
-  for (int k = 0; k < 3; ++k) {
-    // A plain button shows the thumbnail and the name and takes no input,
-    // so a click on it is the frame's.
-    Button* holder = contents[k] = new Button();
-    frameButtons[k]->AddChild(holder);
-    const Point at{kHolder.left, kHolder.top};
-    const Size size{kHolder.Width(), kHolder.Height()};
-    holder->SetRect(&at, &size, true, true);
+  for (Button* holder : contents) {
     holder->SetFont(font);
     holder->AddStyle(kCentredText);
   }
@@ -163,12 +140,7 @@ void CertificateScreen::Start() {
 }
 
 int CertificateScreen::Update() {
-  WendelApp* app = GetApp();
-  if (app) {
-    app->PlayRolloverPrompt(homeButton, kHomeRollover);
-    app->PlayRolloverPrompt(helpButton, kHelpRollover);
-  }
-  if (WasClicked(helpButton) && app) app->Say(kHelpLine, kSayPriority);
+  SayHomeAndHelpLines(homeButton, helpButton, kHelpLine);
   if (WasClicked(homeButton)) {
     StopHelpLine();
     return -3;
@@ -177,17 +149,11 @@ int CertificateScreen::Update() {
     StopHelpLine();
     return -2;
   }
-  for (int k = 0; k < 3; ++k) {
-    if (!WasClicked(frameButtons[k])) continue;
-    StopHelpLine();
-    if (firstGame + k < kCertificates) {
-      CertificateZoomScreen zoom;
-      zoom.gameIndex = firstGame + k;
-      zoom.Load();
-      zoom.Run();
-      zoom.Unload();
-      return -1;
-    }
+  if (const int game = ClickedItem(frameButtons, firstGame, kCertificates, StopHelpLine); game >= 0) {
+    CertificateZoomScreen zoom;
+    zoom.gameIndex = game;
+    RunScreen(zoom);
+    return -1;
   }
   if (WasClicked(prevButton)) {
     SetOffered(nextButton, true);

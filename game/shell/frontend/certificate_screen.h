@@ -35,10 +35,6 @@ bool CertificateEarned(const SaveData& save, int game);
 const char* CertificateThumbnailName(int game);
 const char* CertificatePictureName(int game);
 
-// An image button (stem, stem + "over", stem + "down") with the bonus
-// screens' own click and roll-over sounds.
-void AddBonusButton(Screen& screen, PushButton*& button, const char* stem);
-
 class CertificateScreen : public Screen {
  public:
   static constexpr const char* kHelpLine = "Sounds\\Gen\\Cert_helpclick_VO.wav";

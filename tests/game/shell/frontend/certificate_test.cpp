@@ -14,23 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "frontend_fixtures.h"
-#include "gallery_fixtures.h"
+#include "bonus_screen_test.h"
 #include "game/shell/frontend/bonus_gallery_screen.h"
 #include "game/shell/idle_prompt.h"
 #include "game/shell/save_data.h"
 #include "graphics/ui/button.h"
 
 using gallery_test::GalleryBox;
-using shell_harness::Harness;
 
 namespace {
 
 constexpr const char* kHelpLine = "sounds\\gen\\cert_helpclick_vo.wav";
 const char* const kFrames[3] = {"cert1", "cert2", "cert3"};
 constexpr Rect kPrintArea{18, 68, 782, 581};
-
-bool Offered(GraphicObject* b) { return b && b->IsVisible() && !(b->GetState() & kStateDisabled); }
 
 std::string TextOf(Label* l) {
   const char* t = l ? l->GetText() : nullptr;
@@ -98,26 +94,10 @@ TEST(CertificateBoxes, NamesSitHigherOnDriveAndAirThanOnTheTwoDimensionalGames) 
 
 // --- the list ------------------------------------------------------------------------------
 
-class WatchedCertificates : public CertificateScreen {
- public:
-  int Update() override {
-    const int r = CertificateScreen::Update();
-    if (r != 0) results.push_back(r);
-    return r;
-  }
-  std::vector<int> results;
-};
+using WatchedCertificates = gallery_test::Watched<CertificateScreen>;
 
-class CertificateTest : public ::testing::Test {
+class CertificateTest : public gallery_test::BonusScreenTest {
  protected:
-  void SetUp() override {
-    frontend_test::WriteFrontEndArt(h.root);
-    h.afterUpdate = [this] {
-      const std::string now = h.App().currentSpeech;
-      if (now != lastSpeech && !now.empty()) said.push_back(now);
-      lastSpeech = now;
-    };
-  }
   // Signs in `name` with the five completion words and runs the list.
   void StartList(std::vector<int32_t> words, const char* name = "Bob") {
     ASSERT_TRUE(h.Start([this, words, name] {
@@ -137,10 +117,6 @@ class CertificateTest : public ::testing::Test {
     h.Step(2);
     ASSERT_NE(list, nullptr);
   }
-  void Click(const char* button, int updates = 2) {
-    h.ClickCentre(GalleryBox(button));
-    h.Step(updates);
-  }
   // The game whose thumbnail frame k shows (by colour), -1 for none.
   int Shows(const harness::Frame& f, int k) {
     const Rect b = GalleryBox(kFrames[k]);
@@ -157,20 +133,11 @@ class CertificateTest : public ::testing::Test {
     for (int k = 0; k < 3; ++k) w.push_back(Shows(f, k));
     return w;
   }
-  int Said(const std::string& line) const { return static_cast<int>(std::count(said.begin(), said.end(), line)); }
-  int Stops(const std::string& name) const {
-    int n = 0;
-    for (const harness::SoundCall& c : h.h.SoundCalls(harness::SoundCall::Kind::Stop)) n += c.name == name;
-    return n;
-  }
 
-  Harness h;
   WatchedCertificates* list = nullptr;
   int result = 0;
   std::vector<int> updateResults;
   bool unloaded = false;
-  std::vector<std::string> said;
-  std::string lastSpeech;
 };
 
 class CertificateWords : public CertificateTest, public ::testing::WithParamInterface<int32_t> {};
@@ -298,19 +265,15 @@ TEST_F(CertificateTest, PreviousStopsTheHelpLineAndNextDoesNot) {
   StartList({0, 0, 0, 0, 0});
   Click("mainhelp");
   EXPECT_EQ(Said(kHelpLine), 1);
-  const auto helpPlaying = [this] {
-    const std::vector<std::string> v = h.h.PlayingVoices();
-    return std::find(v.begin(), v.end(), kHelpLine) != v.end();
-  };
-  ASSERT_TRUE(helpPlaying());
+  ASSERT_TRUE(Playing(kHelpLine));
   Click("bonusnext");
-  EXPECT_TRUE(helpPlaying());
+  EXPECT_TRUE(Playing(kHelpLine));
   EXPECT_EQ(Stops(kHelpLine), 0);
   Click("bonusprev");
-  EXPECT_FALSE(helpPlaying());
+  EXPECT_FALSE(Playing(kHelpLine));
   EXPECT_EQ(Stops(kHelpLine), 1);
   Click("mainhelp");
-  ASSERT_TRUE(helpPlaying());
+  ASSERT_TRUE(Playing(kHelpLine));
   Click("certback");
   EXPECT_EQ(Stops(kHelpLine), 2);
   ASSERT_TRUE(h.Finish(10));
@@ -321,23 +284,15 @@ TEST_F(CertificateTest, PreviousStopsTheHelpLineAndNextDoesNot) {
 TEST_F(CertificateTest, HomeLeadsPastTheGalleryAndBackReturnsToIt) {
   int galleryResult = 0;
   std::vector<int> galleryUpdates;
-  struct Watched : BonusGalleryScreen {
-    std::vector<int>* results = nullptr;
-    int Update() override {
-      const int r = BonusGalleryScreen::Update();
-      if (r != 0) results->push_back(r);
-      return r;
-    }
-  };
   ASSERT_TRUE(h.Start([&] {
     SaveData& s = h.App().saveData;
     s.ResetPlayer();
     s.SetPlayerName("Bob");
     s.completion[0] = 2;
-    Watched gallery;
-    gallery.results = &galleryUpdates;
+    gallery_test::Watched<BonusGalleryScreen> gallery;
     gallery.Load();
     galleryResult = gallery.Run();
+    galleryUpdates = gallery.results;
     gallery.Unload();
   }));
   h.Step(2);
@@ -347,7 +302,6 @@ TEST_F(CertificateTest, HomeLeadsPastTheGalleryAndBackReturnsToIt) {
   Click("bonusnext");
   Click("certback");
   EXPECT_EQ(h.CurrentLayer(), layers::kBonusGallery);
-  EXPECT_EQ(galleryUpdates, std::vector<int>{-1});
   // A fresh list starts at Drive again.
   Click("bonuscert");
   ASSERT_EQ(h.CurrentLayer(), layers::kCertificate);

@@ -14,14 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "frontend_fixtures.h"
-#include "gallery_fixtures.h"
+#include "bonus_screen_test.h"
 #include "game/shell/idle_prompt.h"
 #include "game/shell/save_data.h"
 #include "graphics/ui/button.h"
 
 using gallery_test::GalleryBox;
-using shell_harness::Harness;
 
 namespace {
 
@@ -98,32 +96,10 @@ TEST(StillNames, AreTheFixedTableOfEighteenAndNothingOutsideIt) {
 
 // --- the screen -----------------------------------------------------------------
 
-// Counts the gallery's entries and records what its updates return.
-class WatchedGallery : public BonusGalleryScreen {
- public:
-  void Enter() override {
-    ++entries;
-    BonusGalleryScreen::Enter();
-  }
-  int Update() override {
-    const int r = BonusGalleryScreen::Update();
-    if (r != 0) results.push_back(r);
-    return r;
-  }
-  int entries = 0;
-  std::vector<int> results;
-};
+using WatchedGallery = gallery_test::Watched<BonusGalleryScreen>;
 
-class GalleryTest : public ::testing::Test {
+class GalleryTest : public gallery_test::BonusScreenTest {
  protected:
-  void SetUp() override {
-    frontend_test::WriteFrontEndArt(h.root);
-    h.afterUpdate = [this] {
-      const std::string now = h.App().currentSpeech;
-      if (now != lastSpeech && !now.empty()) said.push_back(now);
-      lastSpeech = now;
-    };
-  }
   // Signs in Bob with n stills and runs the gallery `visits` times (the
   // save changed between visits by `between`).
   void StartGallery(int n, int visits = 1, std::function<void(SaveData&)> between = {}) {
@@ -148,7 +124,6 @@ class GalleryTest : public ::testing::Test {
     h.Step(2);
     ASSERT_NE(gallery, nullptr);
   }
-  static bool Offered(GraphicObject* b) { return b && b->IsVisible() && !(b->GetState() & kStateDisabled); }
   // The middle of frame k's picture holder.
   static Point HolderCentre(int k) {
     const Rect f = GalleryBox(kFrames[k]);
@@ -185,24 +160,11 @@ class GalleryTest : public ::testing::Test {
     for (int k = 0; k < 3; ++k) w.push_back(first + k < n ? first + k : -1);
     return w;
   }
-  void Click(const char* button, int updates = 2) {
-    h.ClickCentre(GalleryBox(button));
-    h.Step(updates);
-  }
-  int Said(const std::string& line) const { return static_cast<int>(std::count(said.begin(), said.end(), line)); }
-  int Stops(const std::string& name) const {
-    int n = 0;
-    for (const harness::SoundCall& c : h.h.SoundCalls(harness::SoundCall::Kind::Stop)) n += c.name == name;
-    return n;
-  }
 
-  Harness h;
   WatchedGallery* gallery = nullptr;
   std::vector<int> results;
   std::vector<int> updateResults;
   bool unloaded = false;
-  std::vector<std::string> said;
-  std::string lastSpeech;
 };
 
 class GalleryPaging : public GalleryTest, public ::testing::WithParamInterface<int> {};
@@ -329,21 +291,17 @@ TEST_F(GalleryTest, TheHelpLineStopsOnTheWaysOutButNotWhenPaging) {
   StartGallery(6);
   Click("mainhelp");
   EXPECT_EQ(Said(kHelpLine), 1);
-  const auto helpPlaying = [this] {
-    const std::vector<std::string> v = h.h.PlayingVoices();
-    return std::find(v.begin(), v.end(), kHelpLine) != v.end();
-  };
-  ASSERT_TRUE(helpPlaying());
+  ASSERT_TRUE(Playing(kHelpLine));
   Click("bonusnext");
   Click("bonusprev");
   EXPECT_EQ(Stops(kHelpLine), 0);
-  EXPECT_TRUE(helpPlaying());
+  EXPECT_TRUE(Playing(kHelpLine));
   // Into a zoom and back: stopped on the way in.
   Click("bonusframe1");
   EXPECT_EQ(Stops(kHelpLine), 1);
   Click("zoomback");
   Click("mainhelp");
-  ASSERT_TRUE(helpPlaying());
+  ASSERT_TRUE(Playing(kHelpLine));
   Click("hubhome");
   EXPECT_EQ(Stops(kHelpLine), 2);
   ASSERT_TRUE(h.Finish(10));
