@@ -18,6 +18,7 @@
 #include "game/shell/frontend/bonus_gallery_screen.h"
 #include "game/shell/idle_prompt.h"
 #include "game/shell/save_data.h"
+#include "graphics/pixel_buffer.h"
 #include "graphics/ui/button.h"
 
 using gallery_test::GalleryBox;
@@ -584,6 +585,16 @@ TEST_P(PrintFailure, NothingChangesOnTheScreenAndTheGameGoesOn) {
   if (GetParam() == 0) {
     EXPECT_EQ(Pages(), 0);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "stretch"), 0);
+    // What the application was told: no printer.
+    harness::Frame shown = h.h.Picture();
+    PixelBuffer buffer;
+    buffer.pixels = reinterpret_cast<uint8_t*>(shown.pixels.data());
+    buffer.bitsPerPixel = 16;
+    buffer.width = shown.width;
+    buffer.height = shown.height;
+    buffer.pitch = shown.width * 2;
+    buffer.formatCode = kFormat565;
+    EXPECT_FALSE(buffer.Print(kPrintArea, "Wendel Tales", true));
   } else if (GetParam() == 1) {
     EXPECT_GT(broken.calls, 3);
   } else {

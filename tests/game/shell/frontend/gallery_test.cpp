@@ -237,6 +237,8 @@ TEST_F(GalleryTest, TheThirdFrameAtTheEndOfEighteenOpensTheLastStill) {
   Click("zoomback");
   EXPECT_EQ(h.CurrentLayer(), layers::kBonusGallery);
   EXPECT_EQ(gallery->firstStill, 15);
+  Click("hubhome");
+  ASSERT_TRUE(h.Finish(10));
 }
 
 TEST_F(GalleryTest, TheZoomShowsTheStillAndBackReturnsToTheSameWindow) {
@@ -271,6 +273,8 @@ TEST_F(GalleryTest, TheZoomShowsTheStillAndBackReturnsToTheSameWindow) {
   EXPECT_EQ(h.Graphics()->GetLayer(layers::kStillZoom) ? h.Graphics()->GetLayer(layers::kStillZoom)->GetFirstChild()
                                                         : nullptr,
             nullptr);
+  Click("hubhome");
+  ASSERT_TRUE(h.Finish(10));
 }
 
 TEST_F(GalleryTest, AWonLevelShowsAtTheNextVisitAndTheIntroIsSaidOnTheFirstOnly) {
