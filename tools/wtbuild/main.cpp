@@ -1,14 +1,17 @@
 // wtbuild: writes the game's data files from nothing.
 //   wtbuild demo <folder>   the complete demo data tree
-//   wtbuild level-seeds <corpus folder>   seeds of the tile-level fuzz targets
+//   wtbuild saves <folder>  sample and malformed save files
+//   wtbuild savefuzz <folder>  seed inputs of the save-file fuzz target
+//   wtbuild levelfuzz <folder>  seed inputs of the tile-level fuzz targets
 #include <cstdio>
 #include <cstring>
 
 #include "tools/wtbuild/demo.h"
 #include "tools/wtbuild/level_objects.h"
+#include "tools/wtbuild/save_files.h"
 
 static int Usage() {
-  std::fprintf(stderr, "usage: wtbuild demo <folder> | level-seeds <corpus folder>\n");
+  std::fprintf(stderr, "usage: wtbuild demo|saves|savefuzz|levelfuzz <folder>\n");
   return 2;
 }
 
@@ -18,10 +21,9 @@ int main(int argc, char** argv) {
     if (argc != 3) return Usage();
     return wtbuild::BuildDemo(argv[2]) ? 0 : 1;
   }
-  if (std::strcmp(argv[1], "level-seeds") == 0) {
-    if (argc != 3) return Usage();
-    return wtbuild::WriteLevelFuzzSeeds(argv[2]) ? 0 : 1;
-  }
+  if (std::strcmp(argv[1], "saves") == 0 && argc == 3) return wtbuild::WriteSampleSaves(argv[2]) ? 0 : 1;
+  if (std::strcmp(argv[1], "savefuzz") == 0 && argc == 3) return wtbuild::WriteSaveFuzzSeeds(argv[2]) ? 0 : 1;
+  if (std::strcmp(argv[1], "levelfuzz") == 0 && argc == 3) return wtbuild::WriteLevelFuzzSeeds(argv[2]) ? 0 : 1;
   std::fprintf(stderr, "wtbuild: unknown command '%s'\n", argv[1]);
   return Usage();
 }
