@@ -1,5 +1,7 @@
 #include "tools/wtbuild/demo.h"
 
+#include "tools/wtbuild/balloon_data.h"
+
 #include "tools/wtbuild/model3d.h"
 #include "tools/wtbuild/movie.h"
 #include "tools/wtbuild/qva.h"
@@ -31,6 +33,7 @@ bool BuildDemo(const std::filesystem::path& root) {
   if (!WriteDemoModels(root)) return std::fprintf(stderr, "wtbuild: cannot write the models\n"), false;
   if (!WriteDemoTileWorld(root)) return std::fprintf(stderr, "wtbuild: cannot write the tile world\n"), false;
   if (!WriteDemoSounds(root)) return std::fprintf(stderr, "wtbuild: cannot write the sounds\n"), false;
+  if (!WriteDemoBalloon(root)) return std::fprintf(stderr, "wtbuild: cannot write the Balloon game\n"), false;
   if (!WriteDemoMovies(root)) return std::fprintf(stderr, "wtbuild: cannot write the movies\n"), false;
   return true;
 }
