@@ -22,6 +22,8 @@
 #include "game/shell/save_data.h"
 #include "game/shell/screen.h"
 #include "game/shell/shell_harness.h"
+#include "platform/movie/movie_fixtures.h"
+#include "tools/wtbuild/movie.h"
 
 namespace frontend_test {
 
@@ -76,8 +78,7 @@ inline void MakeFrontEndArt(const std::filesystem::path& root) {
 }
 
 // The art is made once for the whole test run (it takes a while in a debug
-// build) into a shared folder, then copied below root with an empty Data
-// folder. A process that finds the folder made uses it; one that loses the
+// build) into a shared folder, then copied below root. A process that finds the folder made uses it; one that loses the
 // race to publish it uses the winner's.
 inline void WriteFrontEndArt(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
@@ -100,7 +101,7 @@ inline void WriteFrontEndArt(const std::filesystem::path& root) {
   }();
   fs::copy(made, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   fs::remove(root / "done");
-  fs::create_directories(root / "data");
+  fs::create_directories(root / "Data");
 }
 
 // --- save files -----------------------------------------------------------------
@@ -120,10 +121,49 @@ inline void WriteProfile(const std::filesystem::path& root, const std::string& n
   s.storyScore = score;
   uint8_t bytes[SaveData::kProfileFileSize];
   s.WriteProfile(bytes);
-  std::filesystem::create_directories(root / "data");
-  std::ofstream out(root / "data" / (name + ".dat"), std::ios::binary);
+  std::filesystem::create_directories(root / "Data");
+  std::ofstream out(root / "Data" / (name + ".dat"), std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
+
+// --- movies ------------------------------------------------------------------------
+
+// A movie of one plain colour (64 x 48, 15 frames a second), so that a test
+// tells from the screen which movie plays.
+inline void WriteColourMovie(const std::filesystem::path& root, const std::string& file,
+                             wtbuild::Rgba colour, int frames) {
+  wtbuild::MovieSpec spec;
+  spec.width = 64;
+  spec.height = 48;
+  spec.frames = frames;
+  spec.tone = false;
+  spec.painter = [colour](int, int w, int hgt, uint8_t* rgb) {
+    for (int i = 0; i < w * hgt; ++i) {
+      rgb[3 * i] = colour.r;
+      rgb[3 * i + 1] = colour.g;
+      rgb[3 * i + 2] = colour.b;
+    }
+  };
+  ASSERT_TRUE(wtbuild::WriteFile(root, file, wtbuild::WriteMovie(spec))) << file;
+}
+
+// Notes which of the colour movies is on the screen after each update.
+class MovieWatch {
+ public:
+  void Add(const std::string& name, wtbuild::Rgba colour) { names_[ui_harness::Rgb565(colour)] = name; }
+  void Look(shell_harness::Harness& h) {
+    const auto it = names_.find(static_cast<uint16_t>(h.ScreenPixel(400, 300)));
+    const std::string now = it == names_.end() ? "" : it->second;
+    if (!now.empty() && now != last_) seen.push_back(now);
+    last_ = now;
+  }
+  const std::string& Showing() const { return last_; }
+  std::vector<std::string> seen;
+
+ private:
+  std::map<uint16_t, std::string> names_;
+  std::string last_;
+};
 
 // --- game-screen doubles ------------------------------------------------------------
 
@@ -172,6 +212,8 @@ class DoubleGameScreen : public Screen {
     Screen::Unload();
   }
   int Update() override {
+    // A game comments its play: the deepest the game flow goes.
+    GetApp()->Say("Sounds\\Gen\\Gen_timeout1_VO.wav", 0);
     points += outcome.gained;
     if (IsGame3D(record->game)) GetApp()->RequestLeave3D();
     return outcome.update;
