@@ -27,6 +27,7 @@
 #include "game/harness/harness.h"
 #include "game/shell/wendel_app.h"
 #include "graphics/tiles/tile_world_view.h"
+#include "graphics/ui/button.h"
 #include "graphics/ui/graphics_manager.h"
 #include "test_dirs.h"
 #include "tools/wtbuild/balloon_data.h"
@@ -99,7 +100,14 @@ class BalloonTest : public ::testing::Test {
       for (const char* dir : {"art", "sounds"}) fs::create_directory_symlink(SharedData() / dir, h.Root() / dir, ec);
     }
   }
+  // A play still running ends through its Home button, so the game
+  // thread's stack unwinds before the harness goes.
   ~BalloonTest() override {
+    if (playing && !unloaded && s && s->homeButton) {
+      const Rect r = s->homeButton->GetScreenRect();
+      h.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      h.StepUntil([this] { return unloaded; }, 200);
+    }
     stop = true;
     h.Step(2);
   }
@@ -127,6 +135,7 @@ class BalloonTest : public ::testing::Test {
   // helpWord is the player's Balloon completion word (0: never played, so
   // the help page comes first).
   void Play(int levelNumber, bool retry = false, int32_t startDelayUs = 2000000, int32_t helpWord = 1) {
+    playing = true;
     ASSERT_TRUE(h.Start([this, levelNumber, retry, startDelayUs, helpWord] {
       if (WendelApp* app = GetApp()) {
         app->saveData.SetPlayerName("Tester");
@@ -213,6 +222,7 @@ class BalloonTest : public ::testing::Test {
   int result = 0;
   int points = 0;
   bool unloaded = false;
+  bool playing = false;
 };
 
 }  // namespace balloon_fixture
