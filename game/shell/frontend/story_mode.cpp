@@ -8,6 +8,7 @@
 #include "game/shell/frontend/game_table.h"
 #include "game/shell/frontend/level_popup.h"
 #include "game/shell/frontend/main_menu_screen.h"
+#include "game/shell/frontend/score_tables.h"
 #include "game/shell/idle_prompt.h"
 #include "game/shell/movie_screen.h"
 #include "game/shell/save_data.h"
@@ -153,15 +154,6 @@ void RecordStoryScore(int score) {
   if (!app) return;
   SaveData& save = app->saveData;
   save.bestOverall = std::max(save.bestOverall, score);
-  int i = 0;
-  while (i < SaveData::kTopCount && !(save.topScores[i] < score)) ++i;
-  if (i < SaveData::kTopCount) {
-    for (int j = SaveData::kTopCount - 1; j > i; --j) {
-      save.topScores[j] = save.topScores[j - 1];
-      save.SetTopScoreName(j, save.TopScoreName(j - 1));
-    }
-    save.topScores[i] = score;
-    save.SetTopScoreName(i, save.PlayerName());
-  }
+  InsertScore(save, kOverallScores, score, save.PlayerName());
   save.Save();
 }
