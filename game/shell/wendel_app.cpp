@@ -187,8 +187,10 @@ bool WendelApp::SwitchMode(const VideoInfo& previous) {
   if (videoDriver_->Reset(videoInfo_)) return true;
   // The game must not go on with no picture: back to the mode that worked,
   // and when even that is gone, the start-up message and an orderly end.
+  // A driver whose reset failed may have shut its display down; then only a
+  // fresh start brings the old mode back.
   *videoInfo_ = previous;
-  if (!videoDriver_->Reset(videoInfo_)) {
+  if (!videoDriver_->Reset(videoInfo_) && !videoDriver_->Init(videoInfo_)) {
     ShowMessage(std::string("Unable to initialize required video driver objects") + kInstallHint,
                 "Unable to initialize required object");
     RequestQuit();

@@ -272,7 +272,7 @@ Harness::~Harness() {
 
 bool Harness::Launch() {
   std::vector<std::string> args = {"Playcourt"};
-  if (options_.windowed) args.push_back("win");
+  if (options_.windowed) args.push_back("-win");
   args.insert(args.end(), options_.arguments.begin(), options_.arguments.end());
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
