@@ -5,6 +5,7 @@
 #include "game/shell/frontend/end_screens.h"
 #include "game/shell/frontend/game_table.h"
 #include "game/shell/frontend/level_popup.h"
+#include "game/shell/frontend/main_menu_screen.h"
 #include "game/shell/frontend/score_tables.h"
 #include "game/shell/wendel_app.h"
 #include "graphics/resources/animation.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kMainTheme = 1;
 constexpr int kSayPriority = 64;
 
 enum Rollover : int {
@@ -40,19 +40,13 @@ void StopHelpLine() {
   if (SoundDatabase* db = GetSoundDatabase()) db->Stop(FreePlayHubScreen::kHelpLine);
 }
 
-// The completion bit of a won level; nothing for a level outside 1-3.
-int32_t LevelBit(int level) { return level >= 1 && level <= 3 ? int32_t{1} << level : 0; }
-
 }  // namespace
 
 FreePlayHubScreen::FreePlayHubScreen() { layerId = layers::kFreePlayHub; }
 
 FreePlayHubScreen::~FreePlayHubScreen() { FreePlayHubScreen::Unload(); }
 
-void FreePlayHubScreen::Enter() {
-  if (WendelApp* app = GetApp()) app->SetMusic(kMainTheme);
-  inputDelay = kInputDelay;
-}
+void FreePlayHubScreen::Enter() { EnterMenuScreen(inputDelay); }
 
 void FreePlayHubScreen::Load() {
   AddBackground(*this, "art\\Menu\\hub.qva");
@@ -91,15 +85,8 @@ void FreePlayHubScreen::Unload() {
 }
 
 int FreePlayHubScreen::Update() {
-  PushButton* const buttons[] = {homeButton, driveButton, pipeButton, balloonButton,
-                                 roofButton, airButton,   helpButton};
-  if (inputDelay > 0) {
-    // Clicks and roll-overs made just before or after the hub came up.
-    --inputDelay;
-    for (PushButton* b : buttons) {
-      if (b) b->TakeNotify(~0u);
-    }
-  }
+  DropInputDuringDelay(inputDelay,
+                       {homeButton, driveButton, pipeButton, balloonButton, roofButton, airButton, helpButton});
   WendelApp* app = GetApp();
   if (app) {
     app->PlayRolloverPrompt(homeButton, kHomeRollover);
@@ -189,7 +176,7 @@ void FreePlayHubScreen::PlayGame(int game) {
       win.Unload();
       RecordFreePlayScore(points, game);
       if (app) {
-        app->saveData.completion[game] |= LevelBit(level);
+        app->saveData.completion[game] |= LevelWonBit(level);
         app->saveData.Save();
       }
       return;

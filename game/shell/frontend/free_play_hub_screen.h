@@ -22,8 +22,6 @@ class FreePlayHubScreen : public Screen {
   static constexpr const char* kChooseLine = "Sounds\\Gen\\Free_chooseclick_VO.wav";
   // The choose line is heard before the level pop-up comes up.
   static constexpr int kChooseWaitUs = 1600000;
-  // Updates after each entry during which every click is dropped.
-  static constexpr int kInputDelay = 3;
 
   FreePlayHubScreen();
   // Unload again.

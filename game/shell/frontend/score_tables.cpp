@@ -31,6 +31,8 @@ int InsertScore(SaveData& save, int table, int score, const char* name) {
   return place;
 }
 
+int32_t LevelWonBit(int level) { return level >= 1 && level <= 3 ? int32_t{1} << level : 0; }
+
 void RecordFreePlayScore(int score, int game) {
   WendelApp* app = GetApp();
   if (!app) return;

@@ -8,6 +8,8 @@
 // entry changes nothing.
 #pragma once
 
+#include <cstdint>
+
 class SaveData;
 
 // The overall top 10, as the `table` argument of InsertScore; 0-4 name a
@@ -18,6 +20,10 @@ constexpr int kOverallScores = -1;
 // table. The place it took, or -1 when it beat no entry or `table` names no
 // table.
 int InsertScore(SaveData& save, int table, int score, const char* name);
+
+// The completion bit of a won level: 1 << level for the levels 1-3, 0 for
+// anything else (a shift by a damaged level must not be undefined).
+int32_t LevelWonBit(int level);
 
 // A won free-play game of the signed-in player: bestPerGame[game] raised,
 // the game's top 5, bestOverall raised, the overall top 10, then the save

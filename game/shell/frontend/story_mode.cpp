@@ -32,9 +32,6 @@ constexpr Stage kStages[] = {
 };
 constexpr int kStageCount = 5;
 
-// The completion bit of a won level; nothing for a level outside 1-3.
-int32_t LevelBit(int level) { return level >= 1 && level <= 3 ? int32_t{1} << level : 0; }
-
 // Idle reminders are off around every screen the story runs.
 template <class S>
 int RunQuietly(S& screen) {
@@ -128,8 +125,8 @@ void MainMenuScreen::PlayStory() {
         running = points;
         save.bestOverall = std::max(save.bestOverall, points);
         save.storyStage = stage + 1 < kStageCount ? stage + 1 : 0;
-        save.completion[st.game] |= LevelBit(level);
-        if (st.game == kGameAir) save.storyLevel |= LevelBit(level);
+        save.completion[st.game] |= LevelWonBit(level);
+        if (st.game == kGameAir) save.storyLevel |= LevelWonBit(level);
         save.Save();
         if (st.game == kGameAir) finalPoints = points;
         break;
