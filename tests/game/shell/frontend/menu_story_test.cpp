@@ -165,6 +165,23 @@ TEST_F(MenuTest, ClicksInTheFirstThreeUpdatesAfterEachEntryAreIgnored) {
   Quit();
 }
 
+TEST_F(MenuTest, APressOnTheBackgroundLeavesItBehindTheButtons) {
+  StartMenu("Tess", 0, 0, 0);
+  GraphicObject* layer = h.Graphics()->GetLayer(5);
+  GraphicObject* bottom = layer->GetFirstChild();
+  while (bottom->GetNext()) bottom = bottom->GetNext();
+  h.Click(50, 50);
+  h.Step(2);
+  GraphicObject* after = layer->GetFirstChild();
+  while (after->GetNext()) after = after->GetNext();
+  EXPECT_EQ(after, bottom);
+  h.ClickCentre(Box("mainfree"));
+  const int entries = menu->entries;
+  h.Step(3);
+  EXPECT_EQ(menu->entries, entries + 1) << "the button still takes the click";
+  Quit();
+}
+
 TEST_F(MenuTest, F12TogglesTheMoviesOnlyModeAndTwiceLeavesItOff) {
   StartMenu("Tess", 0, 0, 0);
   h.Key(0x7B);
