@@ -176,9 +176,13 @@ TEST_F(MenuTest, APressOnTheBackgroundLeavesItBehindTheButtons) {
   while (after->GetNext()) after = after->GetNext();
   EXPECT_EQ(after, bottom);
   h.ClickCentre(Box("mainfree"));
-  const int entries = menu->entries;
   h.Step(3);
-  EXPECT_EQ(menu->entries, entries + 1) << "the button still takes the click";
+  EXPECT_EQ(h.CurrentLayer(), 9) << "the button still takes the click";
+  const int entries = menu->entries;
+  h.Step(2);
+  h.ClickCentre(Box("hubhome"));
+  h.Step(3);
+  EXPECT_EQ(menu->entries, entries + 1);
   Quit();
 }
 
