@@ -9,65 +9,36 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/wtbuild/demo.h"
 #include "tools/wtbuild/frontend_manifest.h"
 #include "tools/wtbuild/save_files.h"
+#include "x_screen.h"
 
 namespace {
 
 using wtbuild::Box;
 using wtbuild::Rgba;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-int Field(const std::string& text, const std::string& name) {
-  size_t at = text.find(name);
-  if (at == std::string::npos) return -1;
-  return std::atoi(text.c_str() + at + name.size());
-}
+using x_screen::Field;
+using x_screen::ReadAll;
 
 // A screenshot, read in the window's coordinates.
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
+struct Shot : x_screen::Shot {
   int left = 0, top = 0;
   bool Read(const std::string& path, int windowLeft, int windowTop) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> w >> h >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255 || w <= 0 || h <= 0) return false;
-    rgb.resize(static_cast<size_t>(w) * h * 3);
-    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
     left = windowLeft;
     top = windowTop;
-    return in.good();
-  }
-  // About `c`: the 16-bit picture rounds each channel down a few steps.
-  bool Is(int x, int y, Rgba c) const {
-    x += left;
-    y += top;
-    if (x < 0 || y < 0 || x >= w || y >= h) return false;
-    const unsigned char* p = rgb.data() + (static_cast<size_t>(y) * w + x) * 3;
-    return std::abs(p[0] - c.r) <= 12 && std::abs(p[1] - c.g) <= 12 && std::abs(p[2] - c.b) <= 12;
+    return x_screen::Shot::Read(path);
   }
   Rgba At(int x, int y) const {
-    x += left;
-    y += top;
-    if (x < 0 || y < 0 || x >= w || y >= h) return Rgba{0, 0, 0, 0};
-    const unsigned char* p = rgb.data() + (static_cast<size_t>(y) * w + x) * 3;
-    return Rgba{p[0], p[1], p[2], 255};
+    const unsigned char* p = Pixel(x + left, y + top);
+    return p ? Rgba{p[0], p[1], p[2], 255} : Rgba{0, 0, 0, 0};
   }
+  // About `c`: the 16-bit picture rounds each channel down a few steps.
+  bool Is(int x, int y, Rgba c) const { return Near(x + left, y + top, c.r, c.g, c.b, 12); }
   // The share of the box's pixels that are about `c`.
   double Share(const Box& b, Rgba c) const {
     int n = 0;
