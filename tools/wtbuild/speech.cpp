@@ -117,8 +117,7 @@ bool SpeechAvailable() {
 }
 
 Bytes SpeechStandInPcm(std::string_view text) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : text) h = (h ^ c) * 16777619u;
+  const uint32_t h = TextHash(text);
   // Notes of a pentatonic scale, so any pair sounds like a call.
   static constexpr int kSteps[] = {0, 2, 4, 7, 9, 12, 14, 16, 19, 21};
   const double a = 392.0 * std::pow(2.0, kSteps[h % 10] / 12.0);

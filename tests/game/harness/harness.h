@@ -227,6 +227,8 @@ class Harness {
   bool Launch();
   void Post(const platform::Message& m);
   void SetKey(int virtualKey, bool down);
+  void PostKey(int virtualKey, bool down);
+  void PostButton(int x, int y, bool down);
   void Record(SoundCall call);
 
   Options options_;

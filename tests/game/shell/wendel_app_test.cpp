@@ -267,12 +267,25 @@ TEST(WendelAppTest, DisplayImageFormatFollowsThePixelFormat) {
   }
 }
 
-TEST(WendelAppTest, CursorWatch) {
-  Options o;
-  o.demo = true;
-  Harness h(o);
+// The demo tree (for the cursor picture) and a game flow that waits.
+class RunningDemo : public ::testing::Test {
+ protected:
+  static Options Demo() {
+    Options o;
+    o.demo = true;
+    return o;
+  }
+  RunningDemo() : h(Demo()) {}
+  void SetUp() override { ASSERT_TRUE(h.Start(w.Body())); }
+  void TearDown() override {
+    w.release = true;
+    h.Step(2);
+  }
+  Harness h;
   Waiter w;
-  ASSERT_TRUE(h.Start(w.Body()));
+};
+
+TEST_F(RunningDemo, CursorWatch) {
   WendelApp& app = h.App();
   GraphicsManager* gm = app.GetGraphicsManagerObject();
   h.Move(100, 100);
@@ -302,16 +315,9 @@ TEST(WendelAppTest, CursorWatch) {
   EXPECT_TRUE(app.cursorHidden);
   app.UpdateCursorVisibility(nullptr, &busy);
   EXPECT_FALSE(app.cursorHidden);
-  w.release = true;
-  h.Step(2);
 }
 
-TEST(WendelAppTest, CursorRequestsCentreThePointerAtTheNextUpdate) {
-  Options o;
-  o.demo = true;
-  Harness h(o);
-  Waiter w;
-  ASSERT_TRUE(h.Start(w.Body()));
+TEST_F(RunningDemo, CursorRequestsCentreThePointerAtTheNextUpdate) {
   WendelApp& app = h.App();
   GraphicsManager* gm = app.GetGraphicsManagerObject();
   h.Move(10, 20);
@@ -329,8 +335,6 @@ TEST(WendelAppTest, CursorRequestsCentreThePointerAtTheNextUpdate) {
   h.Step(1);
   EXPECT_FALSE(app.cursorHidden);
   EXPECT_TRUE(gm->GetCursorAnimation());
-  w.release = true;
-  h.Step(2);
 }
 
 // A screen-sized picture in one colour, as a certificate's would be.
@@ -348,12 +352,7 @@ class Backdrop : public GraphicObject {
   Colour colour_;
 };
 
-TEST(WendelAppTest, APrintRequestWithoutAWorldPrintsTheCertificateAreaOnceWithoutTheCursor) {
-  Options o;
-  o.demo = true;
-  Harness h(o);
-  Waiter w;
-  ASSERT_TRUE(h.Start(w.Body()));
+TEST_F(RunningDemo, APrintRequestWithoutAWorldPrintsTheCertificateAreaOnceWithoutTheCursor) {
   h.App().GetGraphicsManagerObject()->AddToLayer(0, new Backdrop(Colour{64, 128, 192, 255}));
   h.Move(400, 300);
   h.Step(3);
@@ -377,8 +376,6 @@ TEST(WendelAppTest, APrintRequestWithoutAWorldPrintsTheCertificateAreaOnceWithou
     }
   }
   EXPECT_EQ(other, 0);
-  w.release = true;
-  h.Step(2);
 }
 
 TEST(WendelAppTest, TheWorldIsDrawnUnderTheLayersWithoutTheVerticalBlankWait) {

@@ -14,43 +14,18 @@
 #include <vector>
 
 #include "frontend_fixtures.h"
+#include "x_screen.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using x_screen::Field;
+using x_screen::ReadAll;
 
-int Field(const std::string& text, const std::string& name) {
-  const size_t at = text.find(name);
-  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
-}
-
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
-  bool Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> w >> h >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255 || w <= 0 || h <= 0) return false;
-    rgb.resize(static_cast<size_t>(w) * h * 3);
-    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    return in.good();
-  }
+struct Shot : x_screen::Shot {
   // The 16-bit picture's colours come out within a few steps of the art's.
-  bool Near(int x, int y, wtbuild::Rgba c) const {
-    if (x < 0 || y < 0 || x >= w || y >= h) return false;
-    const unsigned char* p = rgb.data() + (static_cast<size_t>(y) * w + x) * 3;
-    return std::abs(p[0] - c.r) <= 10 && std::abs(p[1] - c.g) <= 10 && std::abs(p[2] - c.b) <= 10;
-  }
+  bool Near(int x, int y, wtbuild::Rgba c) const { return x_screen::Shot::Near(x, y, c.r, c.g, c.b, 10); }
 };
 
 // A private X display for the test, and commands run on it.
