@@ -1,9 +1,6 @@
 // The Balloon game's pictures: hero poses, level objects, glows, the 2D
 // games' HUD and the level's tiles. Every picture is drawn from simple
 // shapes with a caption that says what it is.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +9,7 @@
 
 #include "tools/wtbuild/balloon_art.h"
 #include "tools/wtbuild/balloon_data.h"
+#include "tools/wtbuild/paint.h"
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qwi.h"
 
@@ -21,107 +19,7 @@ const std::array<int, 10> kBalloonPoseFrames = {4, 4, 6, 6, 10, 6, 6, 6, 6, 8};
 
 namespace {
 
-constexpr const char* kBoldFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr Rgba kClear{0, 0, 0, 0};
-
-// --- drawing -------------------------------------------------------------------
-
-void Fill(Picture& p, int x, int y, int w, int h, Rgba c) {
-  for (int yy = std::max(0, y); yy < std::min(p.height, y + h); ++yy)
-    for (int xx = std::max(0, x); xx < std::min(p.width, x + w); ++xx) p.At(xx, yy) = c;
-}
-
-void Frame(Picture& p, int x, int y, int w, int h, int t, Rgba c) {
-  Fill(p, x, y, w, t, c);
-  Fill(p, x, y + h - t, w, t, c);
-  Fill(p, x, y, t, h, c);
-  Fill(p, x + w - t, y, t, h, c);
-}
-
-void Disc(Picture& p, int cx, int cy, int r, Rgba c) {
-  for (int y = -r; y <= r; ++y)
-    for (int x = -r; x <= r; ++x)
-      if (x * x + y * y <= r * r && cx + x >= 0 && cy + y >= 0 && cx + x < p.width && cy + y < p.height)
-        p.At(cx + x, cy + y) = c;
-}
-
-// Captions are drawn with FreeType when the face is there, else as the
-// builder's block letters, so a missing font never fails the build.
-class Text {
- public:
-  static Text& Get() {
-    static Text text;
-    return text;
-  }
-  ~Text() {
-    if (face_) FT_Done_Face(face_);
-    if (lib_) FT_Done_FreeType(lib_);
-  }
-
-  int Width(std::string_view s, int size) {
-    if (!SetSize(size)) return static_cast<int>(s.size()) * (size / 2 + 2);
-    int w = 0;
-    for (unsigned char ch : s) {
-      if (FT_Load_Char(face_, ch, FT_LOAD_DEFAULT) == 0) w += static_cast<int>(face_->glyph->advance.x >> 6);
-    }
-    return w;
-  }
-
-  // One line with its top-left at (x, top); pixels of half coverage or more
-  // take the colour.
-  void Draw(Picture& p, int x, int top, std::string_view s, int size, Rgba c) {
-    if (!SetSize(size)) {
-      for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != ' ') Frame(p, x + static_cast<int>(i) * (size / 2 + 2), top, size / 2, size * 3 / 4, 1, c);
-      }
-      return;
-    }
-    const int ascender = static_cast<int>(face_->size->metrics.ascender >> 6);
-    int pen = x;
-    for (unsigned char ch : s) {
-      if (FT_Load_Char(face_, ch, FT_LOAD_RENDER) != 0) continue;
-      const FT_GlyphSlot g = face_->glyph;
-      for (unsigned row = 0; row < g->bitmap.rows; ++row) {
-        for (unsigned col = 0; col < g->bitmap.width; ++col) {
-          const unsigned char v = g->bitmap.buffer[row * g->bitmap.pitch + col];
-          const int px = pen + g->bitmap_left + static_cast<int>(col);
-          const int py = top + ascender - g->bitmap_top + static_cast<int>(row);
-          if (v >= 128 && px >= 0 && py >= 0 && px < p.width && py < p.height) p.At(px, py) = c;
-        }
-      }
-      pen += static_cast<int>(g->advance.x >> 6);
-    }
-  }
-
-  int LineHeight(int size) { return SetSize(size) ? static_cast<int>(face_->size->metrics.height >> 6) : size; }
-
- private:
-  Text() {
-    if (FT_Init_FreeType(&lib_) != 0) lib_ = nullptr;
-    if (lib_ && FT_New_Face(lib_, kBoldFace, 0, &face_) != 0) face_ = nullptr;
-  }
-  bool SetSize(int size) {
-    if (!face_) return false;
-    if (size != size_) {
-      if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size)) != 0) return false;
-      size_ = size;
-    }
-    return true;
-  }
-
-  FT_Library lib_ = nullptr;
-  FT_Face face_ = nullptr;
-  int size_ = 0;
-};
-
-// The text centred in the box at the largest size up to maxSize that fits.
-void Caption(Picture& p, int x, int y, int w, int h, std::string_view s, Rgba c, int maxSize) {
-  Text& t = Text::Get();
-  int size = maxSize;
-  while (size > 7 && (t.Width(s, size) > w || t.LineHeight(size) > h)) --size;
-  const int tw = t.Width(s, size);
-  t.Draw(p, x + (w - tw) / 2, y + (h - t.LineHeight(size)) / 2, s, size, c);
-}
 
 // --- animations ------------------------------------------------------------------
 
@@ -161,7 +59,7 @@ Rgba Mix(Rgba a, Rgba b, int percentB) {
 
 // Frame-progress dots along the bottom: frame i shows i + 1 dots.
 void Dots(Picture& p, int x, int y, int frame, Rgba c) {
-  for (int i = 0; i <= frame; ++i) Fill(p, x + i * 5, y, 3, 3, c);
+  for (int i = 0; i <= frame; ++i) FillBox(p, Box{x + i * 5, y, 3, 3}, c);
 }
 
 // --- the hero ----------------------------------------------------------------------
@@ -199,30 +97,30 @@ Picture HeroFrame(int pose, bool right, int frame) {
     const Rgba canopy{250, 250, 250, 255};
     for (int y = 0; y < 26; ++y) {
       const int half = 30 - (25 - y) * (25 - y) / 30;
-      Fill(p, ax - half, 8 + y, 2 * half, 1, canopy);
+      FillBox(p, Box{ax - half, 8 + y, 2 * half, 1}, canopy);
     }
-    Caption(p, 4, 14, 56, 14, "chute", dark, 10);
+    DrawCaption(p, Box{4, 14, 56, 14}, "chute", dark, 10);
     for (int i = 0; i < 34; ++i) {
-      Fill(p, ax - 28 + i * 26 / 34, 34 + i, 1, 1, dark);
-      Fill(p, ax + 28 - i * 26 / 34, 34 + i, 1, 1, dark);
+      FillBox(p, Box{ax - 28 + i * 26 / 34, 34 + i, 1, 1}, dark);
+      FillBox(p, Box{ax + 28 - i * 26 / 34, 34 + i, 1, 1}, dark);
     }
   }
   // Arms up to the hands; a reach stretches them with the frames.
   const int reach = pose == 7 ? std::min(frame, 4) * 3 : 0;
-  Fill(p, ax - 12, ay - reach, 4, 18 + reach, skin);
-  Fill(p, ax + 8, ay - reach, 4, 18 + reach, skin);
-  Disc(p, ax, ay + 16, 9, skin);
+  FillBox(p, Box{ax - 12, ay - reach, 4, 18 + reach}, skin);
+  FillBox(p, Box{ax + 8, ay - reach, 4, 18 + reach}, skin);
+  FillDisc(p, ax, ay + 16, 9, skin);
   // Eyes and nose toward the facing.
   const int look = right ? 4 : -4;
-  Fill(p, ax + look - 1, ay + 13, 3, 3, dark);
-  Fill(p, ax + look * 2 + (right ? 0 : -2), ay + 17, 3, 2, dark);
-  Fill(p, 2, ay + 26, 60, 36, body);
-  Frame(p, 2, ay + 26, 60, 36, 1, dark);
-  Caption(p, 3, ay + 27, 58, 14, kPoseTitles[pose], Rgba{255, 255, 255, 255}, 10);
-  Caption(p, 3, ay + 40, 58, 9, right ? "right >" : "< left", Rgba{255, 255, 255, 255}, 8);
+  FillBox(p, Box{ax + look - 1, ay + 13, 3, 3}, dark);
+  FillBox(p, Box{ax + look * 2 + (right ? 0 : -2), ay + 17, 3, 2}, dark);
+  FillBox(p, Box{2, ay + 26, 60, 36}, body);
+  OutlineBox(p, Box{2, ay + 26, 60, 36}, 1, dark);
+  DrawCaption(p, Box{3, ay + 27, 58, 14}, kPoseTitles[pose], Rgba{255, 255, 255, 255}, 10);
+  DrawCaption(p, Box{3, ay + 40, 58, 9}, right ? "right >" : "< left", Rgba{255, 255, 255, 255}, 8);
   Dots(p, 4, ay + 56, frame, Rgba{255, 255, 255, 255});
-  Fill(p, ax - 12, ay + 62, 8, 4, dark);
-  Fill(p, ax + 4, ay + 62, 8, 4, dark);
+  FillBox(p, Box{ax - 12, ay + 62, 8, 4}, dark);
+  FillBox(p, Box{ax + 4, ay + 62, 8, 4}, dark);
   return p;
 }
 
@@ -251,11 +149,11 @@ constexpr const char* kBalloonNames[4] = {"red", "blue", "green", "yellow"};
 Picture BalloonFrame(Rgba colour, int radius, int cy, int frame, const char* caption, Rgba ring) {
   Picture p(48, 72, kClear);
   const Rgba string{60, 60, 60, 255};
-  if (ring.a != 0) Disc(p, 24, cy, radius + 3, ring);
-  if (radius > 0) Disc(p, 24, cy, radius, colour);
-  Disc(p, 24 - radius / 3, cy - radius / 3 + (frame & 1), std::max(1, radius / 5), Rgba{255, 255, 255, 255});
-  Fill(p, 23, cy + radius, 2, 72 - cy - radius, string);
-  if (caption && radius >= 14) Caption(p, 4, cy - 6, 40, 12, caption, Rgba{255, 255, 255, 255}, 10);
+  if (ring.a != 0) FillDisc(p, 24, cy, radius + 3, ring);
+  if (radius > 0) FillDisc(p, 24, cy, radius, colour);
+  FillDisc(p, 24 - radius / 3, cy - radius / 3 + (frame & 1), std::max(1, radius / 5), Rgba{255, 255, 255, 255});
+  FillBox(p, Box{23, cy + radius, 2, 72 - cy - radius}, string);
+  if (caption && radius >= 14) DrawCaption(p, Box{4, cy - 6, 40, 12}, caption, Rgba{255, 255, 255, 255}, 10);
   return p;
 }
 
@@ -276,9 +174,9 @@ bool WriteBalloons(const std::filesystem::path& root) {
       const int r = 6 + f * 3;
       for (int k = 0; k < 8; ++k) {
         const double a = k * 0.785398;
-        Disc(p, 24 + static_cast<int>(r * std::cos(a)), 24 + static_cast<int>(r * std::sin(a)), 3, c);
+        FillDisc(p, 24 + static_cast<int>(r * std::cos(a)), 24 + static_cast<int>(r * std::sin(a)), 3, c);
       }
-      if (f < 3) Caption(p, 4, 18, 40, 12, "POP", Rgba{20, 20, 20, 255}, 10);
+      if (f < 3) DrawCaption(p, Box{4, 18, 40, 12}, "POP", Rgba{20, 20, 20, 255}, 10);
       pop.push_back(p);
     }
     if (!Put(root, stem + ".qva", Anim(normal, -24, -72, true)) ||
@@ -293,9 +191,9 @@ bool WriteBalloons(const std::filesystem::path& root) {
 
 Picture Labelled(int w, int h, Rgba fill, Rgba edge, const char* caption, Rgba ink) {
   Picture p(w, h, kClear);
-  Fill(p, 0, 0, w, h, fill);
-  Frame(p, 0, 0, w, h, 2, edge);
-  Caption(p, 2, 2, w - 4, h - 4, caption, ink, 14);
+  FillBox(p, Box{0, 0, w, h}, fill);
+  OutlineBox(p, Box{0, 0, w, h}, 2, edge);
+  DrawCaption(p, Box{2, 2, w - 4, h - 4}, caption, ink, 14);
   return p;
 }
 
@@ -304,24 +202,24 @@ bool WriteObjects(const std::filesystem::path& root) {
   const Rgba black{20, 20, 20, 255};
   // A flower pot under 87 pixels wide, a paint can of 87 and more.
   Picture pot(40, 40, kClear);
-  Fill(pot, 6, 16, 28, 24, Rgba{190, 90, 40, 255});
-  Disc(pot, 20, 9, 7, Rgba{240, 80, 160, 255});
-  Caption(pot, 6, 20, 28, 14, "POT", ink, 11);
+  FillBox(pot, Box{6, 16, 28, 24}, Rgba{190, 90, 40, 255});
+  FillDisc(pot, 20, 9, 7, Rgba{240, 80, 160, 255});
+  DrawCaption(pot, Box{6, 20, 28, 14}, "POT", ink, 11);
   Picture can = Labelled(92, 60, Rgba{90, 90, 200, 255}, black, "PAINT", ink);
   // The rug: 32 frames; out of the window and shaken in frames 23-29.
   std::vector<Picture> rug;
   for (int f = 0; f < 32; ++f) {
     Picture p(160, 96, kClear);
-    Fill(p, 40, 0, 80, 40, Rgba{90, 60, 40, 255});
-    Fill(p, 48, 6, 64, 30, Rgba{40, 40, 70, 255});
+    FillBox(p, Box{40, 0, 80, 40}, Rgba{90, 60, 40, 255});
+    FillBox(p, Box{48, 6, 64, 30}, Rgba{40, 40, 70, 255});
     const bool out = f >= 23 && f <= 29;
     if (out) {
       const int wave = (f & 1) ? 4 : -4;
-      Fill(p, 8 + wave, 36, 144, 56, Rgba{200, 40, 60, 255});
-      Caption(p, 8, 50, 144, 24, "RUG!", ink, 18);
+      FillBox(p, Box{8 + wave, 36, 144, 56}, Rgba{200, 40, 60, 255});
+      DrawCaption(p, Box{8, 50, 144, 24}, "RUG!", ink, 18);
     } else {
-      Fill(p, 52, 30, 56, 10, Rgba{200, 40, 60, 255});
-      Caption(p, 40, 0, 80, 14, f >= 6 && f < 23 ? "shake" : "rug", ink, 11);
+      FillBox(p, Box{52, 30, 56, 10}, Rgba{200, 40, 60, 255});
+      DrawCaption(p, Box{40, 0, 80, 14}, f >= 6 && f < 23 ? "shake" : "rug", ink, 11);
     }
     Dots(p, 4, 4, f % 8, ink);
     rug.push_back(p);
@@ -330,36 +228,36 @@ bool WriteObjects(const std::filesystem::path& root) {
   std::vector<Picture> pigeons;
   for (int f = 0; f < 12; ++f) {
     Picture p(120, 48, kClear);
-    Fill(p, 0, 36, 120, 12, Rgba{150, 150, 150, 255});
+    FillBox(p, Box{0, 36, 120, 12}, Rgba{150, 150, 150, 255});
     const bool peck = f >= 4 && f <= 10;
     for (int k = 0; k < 3; ++k) {
       const int x = 20 + k * 40;
-      Disc(p, x, 24, 10, Rgba{110, 110, 140, 255});
-      Disc(p, x + (peck ? 10 : 6), peck ? 30 : 14, 5, Rgba{90, 90, 120, 255});
+      FillDisc(p, x, 24, 10, Rgba{110, 110, 140, 255});
+      FillDisc(p, x + (peck ? 10 : 6), peck ? 30 : 14, 5, Rgba{90, 90, 120, 255});
     }
-    Caption(p, 0, 0, 120, 12, peck ? "PECK!" : "pigeons", black, 11);
+    DrawCaption(p, Box{0, 0, 120, 12}, peck ? "PECK!" : "pigeons", black, 11);
     pigeons.push_back(p);
   }
   // An antenna that always hurts.
   Picture antenna(40, 100, kClear);
-  Fill(antenna, 18, 0, 4, 100, Rgba{80, 80, 80, 255});
-  for (int k = 0; k < 4; ++k) Fill(antenna, 4, 10 + k * 20, 32, 3, Rgba{80, 80, 80, 255});
-  Caption(antenna, 0, 84, 40, 14, "ZAP", Rgba{220, 0, 0, 255}, 11);
+  FillBox(antenna, Box{18, 0, 4, 100}, Rgba{80, 80, 80, 255});
+  for (int k = 0; k < 4; ++k) FillBox(antenna, Box{4, 10 + k * 20, 32, 3}, Rgba{80, 80, 80, 255});
+  DrawCaption(antenna, Box{0, 84, 40, 14}, "ZAP", Rgba{220, 0, 0, 255}, 11);
   // The bee and the firefly.
   std::vector<Picture> bee;
   for (int f = 0; f < 2; ++f) {
     Picture p(36, 28, kClear);
-    Fill(p, 6, 10, 24, 14, Rgba{240, 200, 0, 255});
-    for (int k = 0; k < 3; ++k) Fill(p, 10 + k * 7, 10, 3, 14, black);
-    Fill(p, 10, f ? 0 : 4, 14, 7, Rgba{220, 230, 255, 255});
-    Caption(p, 0, 18, 36, 10, "bee", black, 8);
+    FillBox(p, Box{6, 10, 24, 14}, Rgba{240, 200, 0, 255});
+    for (int k = 0; k < 3; ++k) FillBox(p, Box{10 + k * 7, 10, 3, 14}, black);
+    FillBox(p, Box{10, f ? 0 : 4, 14, 7}, Rgba{220, 230, 255, 255});
+    DrawCaption(p, Box{0, 18, 36, 10}, "bee", black, 8);
     bee.push_back(p);
   }
   std::vector<Picture> firefly;
   for (int f = 0; f < 3; ++f) {
     Picture p(20, 16, kClear);
-    Disc(p, 10, 8, 5, Rgba{60, 60, 40, 255});
-    Disc(p, 10, 11, 3 + (f == 1 ? 1 : 0), Rgba{200, 255, 80, 255});
+    FillDisc(p, 10, 8, 5, Rgba{60, 60, 40, 255});
+    FillDisc(p, 10, 11, 3 + (f == 1 ? 1 : 0), Rgba{200, 255, 80, 255});
     firefly.push_back(p);
   }
   // The glows, a quarter shifted toward the firefly's facing.
@@ -367,8 +265,8 @@ bool WriteObjects(const std::filesystem::path& root) {
     std::vector<Picture> frames;
     for (int f = 0; f < 4; ++f) {
       Picture p(64, 64, kClear);
-      Disc(p, right ? 36 : 28, 32, 22 + f % 2 * 3, Rgba{255, 250, 120, 255});
-      Caption(p, 8, 26, 48, 12, "glow", Rgba{120, 100, 0, 255}, 10);
+      FillDisc(p, right ? 36 : 28, 32, 22 + f % 2 * 3, Rgba{255, 250, 120, 255});
+      DrawCaption(p, Box{8, 26, 48, 12}, "glow", Rgba{120, 100, 0, 255}, 10);
       frames.push_back(p);
     }
     return Anim(frames, -32, -32, true);
@@ -377,10 +275,10 @@ bool WriteObjects(const std::filesystem::path& root) {
   std::vector<Picture> fan;
   for (int f = 0; f < 3; ++f) {
     Picture p(72, 48, kClear);
-    Fill(p, 0, 0, 72, 48, Rgba{170, 170, 180, 255});
-    Frame(p, 0, 0, 72, 48, 2, black);
-    for (int k = 0; k < 3; ++k) Fill(p, 8 + ((k * 22 + f * 7) % 56), 6, 6, 36, Rgba{60, 60, 70, 255});
-    Caption(p, 0, 14, 72, 20, "FAN", Rgba{0, 0, 120, 255}, 14);
+    FillBox(p, Box{0, 0, 72, 48}, Rgba{170, 170, 180, 255});
+    OutlineBox(p, Box{0, 0, 72, 48}, 2, black);
+    for (int k = 0; k < 3; ++k) FillBox(p, Box{8 + ((k * 22 + f * 7) % 56), 6, 6, 36}, Rgba{60, 60, 70, 255});
+    DrawCaption(p, Box{0, 14, 72, 20}, "FAN", Rgba{0, 0, 120, 255}, 14);
     fan.push_back(p);
   }
   return Put(root, "art/objects/ball_flowerpot.qva", Anim({pot}, -20, -40, false)) &&
@@ -416,21 +314,21 @@ bool WriteTileGameHud(const std::filesystem::path& root) {
            Put(root, s + "down.qva", Anim({down}, x, 12, false));
   };
   Picture points(196, 56, kClear);
-  Fill(points, 0, 0, 196, 56, Rgba{250, 240, 200, 255});
-  Frame(points, 0, 0, 196, 56, 3, black);
-  Caption(points, 8, 4, 80, 14, "POINTS", black, 12);
+  FillBox(points, Box{0, 0, 196, 56}, Rgba{250, 240, 200, 255});
+  OutlineBox(points, Box{0, 0, 196, 56}, 3, black);
+  DrawCaption(points, Box{8, 4, 80, 14}, "POINTS", black, 12);
   Picture time(196, 56, kClear);
-  Fill(time, 0, 0, 196, 56, Rgba{200, 230, 250, 255});
-  Frame(time, 0, 0, 196, 56, 3, black);
-  Caption(time, 8, 4, 80, 14, "TIME", black, 12);
+  FillBox(time, Box{0, 0, 196, 56}, Rgba{200, 230, 250, 255});
+  OutlineBox(time, Box{0, 0, 196, 56}, 3, black);
+  DrawCaption(time, Box{8, 4, 80, 14}, "TIME", black, 12);
   Picture frame(276, 28, kClear);
-  Fill(frame, 0, 0, 70, 28, Rgba{40, 40, 40, 255});
-  Caption(frame, 2, 2, 66, 24, "HEALTH", ink, 12);
-  Frame(frame, 74, 0, 197, 28, 3, Rgba{40, 40, 40, 255});
+  FillBox(frame, Box{0, 0, 70, 28}, Rgba{40, 40, 40, 255});
+  DrawCaption(frame, Box{2, 2, 66, 24}, "HEALTH", ink, 12);
+  OutlineBox(frame, Box{74, 0, 197, 28}, 3, Rgba{40, 40, 40, 255});
   auto bar = [&](Rgba c, const char* caption) {
     Picture p(185, 16, kClear);
-    Fill(p, 0, 0, 185, 16, c);
-    Caption(p, 0, 1, 185, 14, caption, black, 11);
+    FillBox(p, Box{0, 0, 185, 16}, c);
+    DrawCaption(p, Box{0, 1, 185, 14}, caption, black, 11);
     return Anim({p}, 342, 554, false);
   };
   return button("ballhome", "HOME", 12, Rgba{200, 60, 40, 255}) &&
@@ -451,11 +349,6 @@ std::string BalloonPicture(int colour, const char* suffix) {
 
 QvaAnimation Tile(const Picture& p) { return Anim({p}, 0, 0, false); }
 
-void FillRect(Picture& p, int x, int y, int w, int h, Rgba c) { Fill(p, x, y, w, h, c); }
-
-void CaptionIn(Picture& p, int x, int y, int w, int h, std::string_view text, Rgba c, int maxSize) {
-  Caption(p, x, y, w, h, text, c, maxSize);
-}
 
 }  // namespace balloon_art
 

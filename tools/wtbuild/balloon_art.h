@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qwi.h"
@@ -14,8 +13,5 @@ namespace wtbuild::balloon_art {
 std::string BalloonPicture(int colour, const char* suffix);
 // A one-frame picture with its top-left at the anchor, for tiles.
 QvaAnimation Tile(const Picture& p);
-void FillRect(Picture& p, int x, int y, int w, int h, Rgba c);
-// The text centred in the box at the largest size up to maxSize that fits.
-void CaptionIn(Picture& p, int x, int y, int w, int h, std::string_view text, Rgba c, int maxSize);
 
 }  // namespace wtbuild::balloon_art

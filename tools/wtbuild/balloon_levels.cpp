@@ -8,6 +8,7 @@
 #include "tools/wtbuild/balloon_art.h"
 #include "tools/wtbuild/balloon_data.h"
 #include "tools/wtbuild/level_objects.h"
+#include "tools/wtbuild/paint.h"
 #include "tools/wtbuild/speech.h"
 #include "tools/wtbuild/tiles.h"
 #include "tools/wtbuild/tunes.h"
@@ -17,8 +18,6 @@ namespace wtbuild {
 
 namespace {
 
-using balloon_art::CaptionIn;
-using balloon_art::FillRect;
 using balloon_art::Tile;
 
 constexpr int kColumns = 25;
@@ -48,11 +47,11 @@ Picture Solid(Rgba c) { return Picture(32, 32, c); }
 // over every sky shade.
 Picture Glyph(char ch, bool dash) {
   Picture p(32, 32, kClear);
-  if (dash) FillRect(p, 0, 14, 32, 4, Rgba{255, 220, 0, 255});
+  if (dash) FillBox(p, Box{0, 14, 32, 4}, Rgba{255, 220, 0, 255});
   const std::string s(1, ch);
   for (int dx = -1; dx <= 1; ++dx)
-    for (int dy = -1; dy <= 1; ++dy) CaptionIn(p, dx, dy, 32, 32, s, Rgba{20, 20, 20, 255}, 24);
-  CaptionIn(p, 0, 0, 32, 32, s, Rgba{255, 220, 0, 255}, 24);
+    for (int dy = -1; dy <= 1; ++dy) DrawCaption(p, Box{dx, dy, 32, 32}, s, Rgba{20, 20, 20, 255}, 24);
+  DrawCaption(p, Box{0, 0, 32, 32}, s, Rgba{255, 220, 0, 255}, 24);
   return p;
 }
 
@@ -61,25 +60,25 @@ TileSetData BalloonTiles() {
   for (int shade = 0; shade < 8; ++shade) {
     set.tiles[kSkyTile + shade].push_back({0, 0, Tile(Solid(SkyShade(shade)))});
     Picture cloud = Solid(SkyShade(shade));
-    FillRect(cloud, 2, 12, 28, 12, Rgba{245, 245, 250, 255});
-    FillRect(cloud, 8, 6, 14, 8, Rgba{245, 245, 250, 255});
+    FillBox(cloud, Box{2, 12, 28, 12}, Rgba{245, 245, 250, 255});
+    FillBox(cloud, Box{8, 6, 14, 8}, Rgba{245, 245, 250, 255});
     set.tiles[kCloudTile + shade].push_back({0, 0, Tile(cloud)});
   }
   Picture brick = Solid(Rgba{150, 70, 50, 255});
   for (int y = 0; y < 32; y += 8) {
-    FillRect(brick, 0, y, 32, 1, Rgba{200, 190, 180, 255});
-    FillRect(brick, (y / 8) % 2 ? 0 : 16, y, 1, 8, Rgba{200, 190, 180, 255});
+    FillBox(brick, Box{0, y, 32, 1}, Rgba{200, 190, 180, 255});
+    FillBox(brick, Box{(y / 8) % 2 ? 0 : 16, y, 1, 8}, Rgba{200, 190, 180, 255});
   }
   Picture window = brick;
-  FillRect(window, 6, 4, 20, 24, Rgba{40, 50, 80, 255});
-  FillRect(window, 15, 4, 2, 24, Rgba{200, 190, 180, 255});
+  FillBox(window, Box{6, 4, 20, 24}, Rgba{40, 50, 80, 255});
+  FillBox(window, Box{15, 4, 2, 24}, Rgba{200, 190, 180, 255});
   set.tiles[kBrickTile].push_back({0, 0, Tile(brick)});
   set.tiles[kWindowTile].push_back({0, 0, Tile(window)});
   Picture dash(32, 32, kClear);
-  FillRect(dash, 0, 14, 32, 4, Rgba{255, 220, 0, 255});
+  FillBox(dash, Box{0, 14, 32, 4}, Rgba{255, 220, 0, 255});
   set.tiles[kDashTile].push_back({0, 0, Tile(dash)});
   Picture tick(32, 32, kClear);
-  FillRect(tick, 0, 15, 24, 2, Rgba{255, 255, 255, 255});
+  FillBox(tick, Box{0, 15, 24, 2}, Rgba{255, 255, 255, 255});
   set.tiles[kTickTile].push_back({0, 0, Tile(tick)});
   for (int d = 0; d < 10; ++d) set.tiles[kDigitTile + d].push_back({0, 0, Tile(Glyph(static_cast<char>('0' + d), false))});
   for (int i = 0; kLetters[i]; ++i) set.tiles[kLetterTile + i].push_back({0, 0, Tile(Glyph(kLetters[i], true))});

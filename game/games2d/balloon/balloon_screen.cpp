@@ -48,7 +48,6 @@ constexpr int kSwarmAir = 240;
 
 games2d::TileGameFacts BalloonFacts() {
   games2d::TileGameFacts f;
-  f.helpGameId = 2;
   f.completionIndex = 2;
   f.layer = layers::kBalloon;
   f.musicTheme = 5;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/random.h"
+#include "game/shell/help_screen.h"
 #include "game/shell/idle_prompt.h"
 #include "game/shell/wendel_app.h"
 #include "graphics/resources/animation.h"
@@ -20,11 +21,6 @@
 namespace games2d {
 
 namespace {
-
-HelpPageRunner& InstalledHelpRunner() {
-  static HelpPageRunner runner;
-  return runner;
-}
 
 // Sums of clamped pixel positions and animation offsets stay far inside
 // int32, so boxes never overflow.
@@ -68,12 +64,6 @@ void ForEachSpriteDown(TileLayer* layer, const std::function<void(int, TileObjec
     if (i >= layer->GetSpriteCount()) continue;
     if (TileObject* sprite = layer->GetSprite(i)) f(i, sprite);
   }
-}
-
-void InstallHelpPageRunner(HelpPageRunner runner) { InstalledHelpRunner() = std::move(runner); }
-
-void RunHelpPage(int gameId) {
-  if (InstalledHelpRunner()) InstalledHelpRunner()(gameId);
 }
 
 TileGameScreen::TileGameScreen(const TileGameFacts& facts) : facts_(facts) { layerId = facts.layer; }
@@ -228,13 +218,10 @@ void TileGameScreen::SetGameMusic() {
 
 void TileGameScreen::StartGame(bool sayIntro) {
   WendelApp* app = GetApp();
-  const int game = facts_.completionIndex;
-  if (app && game >= 0 && game < SaveData::kGames && app->saveData.completion[game] == 0) {
-    RunHelpPage(facts_.helpGameId);
+  // The page, then the word 1 saved.
+  if (ShowHelpOnFirstPlay(facts_.completionIndex)) {
     Enter();
     if (GraphicsManager* gm = GetGraphicsManager()) gm->SelectLayer(layerId);
-    app->saveData.completion[game] = 1;
-    app->saveData.Save();
     startDelayUs = kHelpSeenDelayUs;
   }
   if (app) app->RequestHideCursor();
@@ -250,7 +237,13 @@ void TileGameScreen::StartGame(bool sayIntro) {
 }
 
 void TileGameScreen::ShowHelpDuringPlay() {
-  RunHelpPage(facts_.helpGameId);
+  {
+    HelpScreen help;
+    help.gameId = HelpPageOfGame(facts_.completionIndex);
+    help.Load();
+    help.Run();
+    help.Unload();
+  }
   Enter();
   if (GraphicsManager* gm = GetGraphicsManager()) gm->SelectLayer(layerId);
   Start();

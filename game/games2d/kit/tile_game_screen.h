@@ -84,8 +84,7 @@ struct GameSound {
 
 // What tells one 2D game from another for the shared code.
 struct TileGameFacts {
-  int helpGameId = 0;        // HelpScreen::gameId (2 Balloon, 3 Pipe, 5 Roof)
-  int completionIndex = 0;   // SaveData game index (2 Balloon, 1 Pipe, 3 Roof)
+  int completionIndex = 0;   // SaveData game index (2 Balloon, 1 Pipe, 3 Roof); names the help page
   int layer = 0;             // the screen's display layer
   int musicTheme = 0;
   const char* introLines[2] = {nullptr, nullptr};  // rand() odd: the first
@@ -142,13 +141,6 @@ Rect BoxAt(const Animation* animation, float x, float y);
 // only that one or later ones). Nothing for a null layer.
 void ForEachSpriteDown(TileLayer* layer, const std::function<void(int, TileObject*)>& f);
 
-// Shows a game's help page and returns when the player leaves it. The
-// program's help page is HelpScreen with the game's gameId; tests and a
-// program without the help screen install their own.
-using HelpPageRunner = std::function<void(int gameId)>;
-void InstallHelpPageRunner(HelpPageRunner runner);
-void RunHelpPage(int gameId);
-
 class TileGameScreen : public Screen {
  public:
   static constexpr int kHeroAnimationSlots = 60;
@@ -194,10 +186,10 @@ class TileGameScreen : public Screen {
   void SetGameMusic();
 
   // --- the start sequence ---
-  // The help page on the player's first game (then the completion word 1,
-  // saved, and a shorter start delay), the hidden cursor, one of the two
-  // intro lines when sayIntro, and the start delay (halved on a first
-  // attempt) waited out once.
+  // The help page on the player's first game (HelpScreen, then the
+  // completion word 1, saved, and a shorter start delay), the hidden cursor,
+  // one of the two intro lines when sayIntro, and the start delay (halved
+  // on a first attempt) waited out once.
   void StartGame(bool sayIntro);
   // The help button during play: the page, then the game's music, layer
   // and Start again.

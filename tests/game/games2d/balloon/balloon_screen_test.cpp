@@ -9,6 +9,7 @@
 #include "graphics/ui/button.h"
 #include "graphics/ui/clock.h"
 #include "sound/sound_database.h"
+#include "tools/wtbuild/frontend_manifest.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ using S = BalloonScreen;
 
 class BalloonScreenTest : public BalloonTest {
  protected:
-  ~BalloonScreenTest() override { games2d::InstallHelpPageRunner(nullptr); }
 
   // The hero still, holding his balloon, at y.
   void HoldStillAt(float y) {
@@ -249,39 +249,57 @@ TEST_F(BalloonStart, RetryWaitsTheWholeDelayWithoutAnIntro) {
   EXPECT_EQ(PlaysOf("ball_intro"), 0);
 }
 
-// A player who never played Balloon: the help page first, then the
-// completion word 1 saved, and a wait of 250,000 microseconds.
-TEST_F(BalloonStart, FirstPlayShowsHelpAndSavesTheWord) {
-  std::vector<int> pages;
-  games2d::InstallHelpPageRunner([&](int gameId) { pages.push_back(gameId); });
-  Write(Level(400, 7000, {Balloon(400, 6996)}));
+harness::Options Demo() {
+  harness::Options o;
+  o.demo = true;
+  return o;
+}
+
+// The help page needs its art: these run on the demo tree and its level 1.
+class BalloonHelpDemo : public BalloonTest {
+ protected:
+  BalloonHelpDemo() : BalloonTest(Demo()) {}
+  void ClickPlayOnThePage() {
+    ASSERT_TRUE(h.StepUntil([this] { return h.CurrentLayer() == 18; }, 100));
+    h.Step(40);  // the page's own start
+    const wtbuild::FrontPoint play = wtbuild::ButtonCentre("HelpBalloonPlay");
+    ASSERT_TRUE(play.Valid());
+    h.Click(play.x, play.y);
+    ASSERT_TRUE(h.StepUntil([this] { return h.CurrentLayer() == 15; }, 30));
+  }
+};
+
+// A player who never played Balloon: the help page first; Play on it
+// starts the game with the completion word 1 saved, after 250,000
+// microseconds instead of the usual second.
+TEST_F(BalloonHelpDemo, FirstPlayShowsHelpAndSavesTheWord) {
   Play(1, false, 2000000, 0);
-  const int n = StartWait();
-  EXPECT_EQ(pages, std::vector<int>{2});
-  EXPECT_GE(n, 7);
+  ClickPlayOnThePage();
+  int n = 0;
+  while (s && s->firstUpdate && n < 200) {
+    h.Step(1);
+    ++n;
+  }
+  EXPECT_GE(n, 6);
   EXPECT_LE(n, 10);
   const std::vector<uint8_t> profile = h.FileBytes("Data/Tester.dat");
   ASSERT_EQ(profile.size(), static_cast<size_t>(SaveData::kProfileFileSize));
-  const size_t at = SaveData::kProfileCompletion + 4 * 2;
-  EXPECT_EQ(profile[at], 1);
+  EXPECT_EQ(profile[SaveData::kProfileCompletion + 4 * 2], 1);
   EXPECT_EQ(h.App().saveData.completion[2], 1);
 }
 
 // The help button shows the page and the game goes on where it was: no
 // new delay and no intro line.
-TEST_F(BalloonStart, HelpButtonDuringPlay) {
-  std::vector<int> pages;
-  games2d::InstallHelpPageRunner([&](int gameId) { pages.push_back(gameId); });
-  Write(Level(400, 7000, {Balloon(400, 6996)}));
+TEST_F(BalloonHelpDemo, HelpButtonDuringPlay) {
   Play(1, false, 0);
-  StartWait();
+  ASSERT_TRUE(WaitFirstUpdate());
   h.Step(5);
   const float y = Hero().GetY();
-  h.ClearSoundCalls();
   const Rect r = s->helpButton->GetScreenRect();
   h.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ClickPlayOnThePage();
+  h.ClearSoundCalls();
   h.Step(3);
-  EXPECT_EQ(pages, std::vector<int>{2});
   EXPECT_LT(Hero().GetY(), y);
   EXPECT_EQ(PlaysOf("ball_intro"), 0);
   EXPECT_EQ(h.CurrentLayer(), 15);
