@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kMaxFiles = 8;
+constexpr int kMaxFiles = 12;
 
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tools/wtbuild/balloon_data.h"
+
 namespace wtbuild {
 
 namespace {
@@ -129,6 +131,13 @@ bool WriteLevelFuzzSeeds(const std::filesystem::path& folder) {
   two.blocks.push_back(BlockOf(1, {Named(2, 10, 10, 3), Named(1, 20, 20)}));
   two.blocks.push_back(BlockOf(17, {Named(3, 0, 0)}));
 
+  // The Balloon demo levels, each packed as one input.
+  for (int n = 1; n <= 3; ++n) {
+    if (!WriteFile(folder, "fuzz_tile_level/ball_level" + std::to_string(n) + ".bin",
+                   BalloonLevelFuzzInput(DemoBalloonLevel(n)))) {
+      return false;
+    }
+  }
   const Bytes itemRecord = WriteLevelItem(item);
   ByteWriter cut;
   cut.U32(6);
