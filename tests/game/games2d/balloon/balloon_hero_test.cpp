@@ -138,6 +138,28 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// The caught balloon is the one aimed at even when its index went stale
+// (a sprite came in before it since the lunge began).
+TEST_F(BalloonHero, CatchFindsTheTargetWhereverItMoved) {
+  Park(Level(400, 7800, {Balloon(420, 4500)}));
+  ASSERT_EQ(s->heldBalloon, nullptr);
+  s->holdingBalloon = false;
+  Hero().SetPosition(400, 4500);
+  LevelPictureObject* target = BalloonAt(0);
+  s->lungeTarget = target;
+  s->targetSpriteIndex = S::IndexOf(Layer(), target);
+  SharedRef<TileObject> extra(new TileObject);
+  extra->SetLayer(Layer());
+  Layer()->InsertSprite(extra, 0);
+  s->heroSpriteIndex += 1;
+  s->heroState = S::kLungeFalling;
+  AtLastFrame();
+  s->UpdateHeroAction(g_balloon_hero_facing);
+  EXPECT_EQ(s->heldBalloon, target);
+  EXPECT_EQ(Layer()->GetSprite(s->heroSpriteIndex), s->hero.Get());
+  EXPECT_EQ(Layer()->GetSprite(s->heroSpriteIndex - 1), target);
+}
+
 // A lunge without any free balloon: the state stays LungeFalling for one
 // update with no target, and the next opens the parachute.
 TEST_F(BalloonHero, LungeWithoutBalloonsOpensTheParachuteAnUpdateLater) {

@@ -123,6 +123,27 @@ TEST_F(BalloonRules, LetGoBalloonRisesDeflatesAndLeaves) {
   EXPECT_EQ(PlaysOf("ball_balloon_deflate"), 0);
 }
 
+// A popped balloon rises and leaves when its popping picture has shown its
+// last frame.
+TEST_F(BalloonRules, PoppedBalloonLeavesAfterItsPicture) {
+  Park(Level(400, 7000, {Balloon(400, 6996), Trigger(BalloonThing::kPot, 400, 6000, 100000)}));
+  LevelPictureObject* b = s->heldBalloon;
+  auto* pot = Find<LevelItem>(kFalling);
+  pot->active = false;
+  OverBalloon(pot);
+  pot->SetVelocity(0, -1.6f);
+  s->UpdateFallingObjects();
+  ASSERT_EQ(b->animation.Get(), Picture(b, 2));
+  int updates = 0;
+  while (S::IndexOf(Layer(), b) >= 0 && updates < 20) {
+    h.Step(1);
+    s->UpdateBalloons();
+    ++updates;
+  }
+  EXPECT_EQ(updates, 5);  // the popping picture's 6 frames
+  EXPECT_EQ(Layer()->GetSprite(s->heroSpriteIndex), s->hero.Get());
+}
+
 // --- hits ------------------------------------------------------------------------------------
 
 struct GateCase {
@@ -630,6 +651,18 @@ TEST_F(BalloonSwarm, GlowOfADepartedFireflyIsRemovedWhenANewSwarmKeepsTheGlows) 
     auto* glow = Find<LevelItem>(kGlow, i);
     EXPECT_NE(glow->followed.Get(), static_cast<TileObject*>(oldLeader));
   }
+}
+
+// Three times a huge trigger parameter is formed without overflow: such a
+// firefly starts a swarm wherever the hero is.
+TEST_F(BalloonRules, FireflyWithHugeTriggerParameters) {
+  BalloonThing fly = Thing(BalloonThing::kFirefly, 700, 3000);
+  fly.param1 = INT32_MAX;
+  fly.param2 = INT32_MAX;
+  Park(Level(400, 7000, {Balloon(400, 6996), fly}));
+  s->UpdateFireflies();
+  EXPECT_FALSE(Find<LevelItem>(kFirefly)->active);
+  EXPECT_TRUE(s->gameEnding);
 }
 
 TEST_F(BalloonRules, GlowFromALevelFileIsRemoved) {
