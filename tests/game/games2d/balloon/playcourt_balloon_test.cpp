@@ -10,21 +10,21 @@
 #include <fstream>
 #include <string>
 
+#include "game/shell/screenshot.h"
 #include "tools/wtbuild/demo.h"
 #include "tools/wtbuild/frontend_manifest.h"
-#include "x_screen.h"
 
 namespace {
 
 using wtbuild::Box;
 using wtbuild::Rgba;
 
-struct Shot : x_screen::Shot {
+struct Shot : screenshot::Shot {
   int left = 0, top = 0;
   bool Read(const std::string& path, int windowLeft, int windowTop) {
     left = windowLeft;
     top = windowTop;
-    return x_screen::Shot::Read(path);
+    return screenshot::Shot::Read(path);
   }
   bool Is(int x, int y, Rgba c) const { return Near(x + left, y + top, c.r, c.g, c.b, 12); }
   double Share(const Box& b, Rgba c) const {
@@ -122,12 +122,12 @@ TEST(PlaycourtBalloon, ReachesLevelOneFromTheHubAndTheHeroMoves) {
         << "exit 0\n";
   }
   ASSERT_EQ(std::system(("timeout 240 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + script + "'").c_str()), 0);
-  const std::string info = x_screen::ReadAll(d + "/info");
-  ASSERT_NE(info.find("IsViewable"), std::string::npos) << x_screen::ReadAll(d + "/log");
-  const int left = x_screen::Field(info, "Absolute upper-left X: ");
-  const int top = x_screen::Field(info, "Absolute upper-left Y: ");
-  const std::string steps = x_screen::ReadAll(d + "/steps");
-  const std::string log = "screenshots in " + d + "; steps:\n" + steps + "log: " + x_screen::ReadAll(d + "/log");
+  const std::string info = screenshot::ReadAll(d + "/info");
+  ASSERT_NE(info.find("IsViewable"), std::string::npos) << screenshot::ReadAll(d + "/log");
+  const int left = screenshot::Field(info, "Absolute upper-left X: ");
+  const int top = screenshot::Field(info, "Absolute upper-left Y: ");
+  const std::string steps = screenshot::ReadAll(d + "/steps");
+  const std::string log = "screenshots in " + d + "; steps:\n" + steps + "log: " + screenshot::ReadAll(d + "/log");
   EXPECT_EQ(steps.find("no "), std::string::npos) << log;
 
   // The level with its HUD: the points panel and the full health bar where
