@@ -89,6 +89,33 @@ float Distance2(const TileObject& a, const TileObject& b) {
 
 bool ReachedLastFrame(const TileObject& o) { return (o.GetAnimFlags() & kAnimLastFrame) != 0; }
 
+// A sound that plays while one of its objects is within 500 pixels of the
+// hero: a pass hears each object, then ends; the sound starts once and
+// stops when no object was near.
+class NearbySound {
+ public:
+  NearbySound(const char* name, bool* playing) : name_(name), playing_(playing) {}
+  void Hear(const TileObject& object, const TileObject& hero) {
+    if (Distance2(object, hero) >= kHearingRange2) return;
+    if (!*playing_) {
+      Play(name_);
+      *playing_ = true;
+    }
+    near_ = true;
+  }
+  void End() {
+    if (!near_ && *playing_) {
+      StopSound(name_);
+      *playing_ = false;
+    }
+  }
+
+ private:
+  const char* name_;
+  bool* playing_;
+  bool near_ = false;
+};
+
 }  // namespace
 
 BalloonScreen::BalloonScreen() : TileGameScreen(BalloonFacts()) {
@@ -809,25 +836,16 @@ void BalloonScreen::UpdateAnimatedHazards() {
 
 void BalloonScreen::UpdateFans() {
   TileLayer* layer = HeroLayer();
-  bool near = false;
+  NearbySound sound(balloon::kFanBlow, &fanBlowPlaying);
   ForEachSpriteDown(layer, [&](int, TileObject* s) {
     if (s->type != kTypeFan) return;
     auto* item = dynamic_cast<LevelItem*>(s);
     if (!item) return;
     // No hit gates: a fan blows also while the hero blinks or a swarm runs.
     if (heldBalloon && Overlap(BalloonBox(*heldBalloon), ZoneBox(*item))) heldBalloon->lift += 0.2f;
-    if (Distance2(*item, *hero) < kHearingRange2) {
-      if (!fanBlowPlaying) {
-        Play(balloon::kFanBlow);
-        fanBlowPlaying = true;
-      }
-      near = true;
-    }
+    sound.Hear(*item, *hero);
   });
-  if (!near && fanBlowPlaying) {
-    StopSound(balloon::kFanBlow);
-    fanBlowPlaying = false;
-  }
+  sound.End();
 }
 
 // --- bees, fireflies, steering ------------------------------------------------------
@@ -896,7 +914,7 @@ void BalloonScreen::SteerAround(TileObject* object, float x, float y) {
 
 void BalloonScreen::UpdateBees() {
   TileLayer* layer = HeroLayer();
-  bool near = false;
+  NearbySound buzz(balloon::kBeeBuzz, &beeBuzzPlaying);
   ForEachSpriteDown(layer, [&](int i, TileObject* s) {
     if (s->type != kTypeBee) return;
     auto* bee = dynamic_cast<LevelItem*>(s);
@@ -940,18 +958,9 @@ void BalloonScreen::UpdateBees() {
         }
       }
     }
-    if (Distance2(*bee, *hero) < kHearingRange2) {
-      if (!beeBuzzPlaying) {
-        Play(balloon::kBeeBuzz);
-        beeBuzzPlaying = true;
-      }
-      near = true;
-    }
+    buzz.Hear(*bee, *hero);
   });
-  if (!near && beeBuzzPlaying) {
-    StopSound(balloon::kBeeBuzz);
-    beeBuzzPlaying = false;
-  }
+  buzz.End();
 }
 
 void BalloonScreen::MakeGlow(const SharedRef<TileObject>& firefly, TileLayer* layer) {
@@ -1011,7 +1020,7 @@ void BalloonScreen::StartSwarm(int leaderIndex, TileLayer* layer) {
 void BalloonScreen::UpdateFireflies() {
   TileLayer* layer = HeroLayer();
   if (!layer) return;
-  bool near = false;
+  NearbySound swarm(balloon::kSwarm, &fireflySwarmPlaying);
   // Sprites appended during the pass (a new swarm) wait for the next one.
   for (int i = layer->GetSpriteCount() - 1; i >= 0; --i) {
     if (i >= layer->GetSpriteCount()) continue;
@@ -1060,18 +1069,9 @@ void BalloonScreen::UpdateFireflies() {
         StartSwarm(i, layer);
       }
     }
-    if (Distance2(*fly, *hero) < kHearingRange2) {
-      if (!fireflySwarmPlaying) {
-        Play(balloon::kSwarm);
-        fireflySwarmPlaying = true;
-      }
-      near = true;
-    }
+    swarm.Hear(*fly, *hero);
   }
-  if (!near && fireflySwarmPlaying) {
-    StopSound(balloon::kSwarm);
-    fireflySwarmPlaying = false;
-  }
+  swarm.End();
 
   ForEachSpriteDown(layer, [&](int i, TileObject* s) {
     if (s->type != kTypeGlow) return;

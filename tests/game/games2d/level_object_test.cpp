@@ -57,6 +57,13 @@ wtbuild::LevelPictureRecord Balloon() {
 class LevelObjectTest : public ::testing::Test {
  protected:
   void SetUp() override { root = FreshRoot(); }
+  // The object's Read of the record's first `cut` bytes.
+  bool ReadCut(TileObject* object, const wtbuild::Bytes& full, size_t cut) {
+    Write(root, "levels/cut.tob", wtbuild::Bytes(full.begin(), full.begin() + static_cast<long>(cut)));
+    File f;
+    EXPECT_TRUE(f.Open("levels/cut.tob", "rb"));
+    return object->Read(&f);
+  }
   std::filesystem::path root;
 };
 
@@ -202,11 +209,8 @@ TEST_F(LevelObjectTest, ShortItemRecordsKeepTheMissingFields) {
   for (size_t cut : {size_t{0}, size_t{100}, size_t{264}, size_t{266}, size_t{268}, size_t{276},
                      size_t{284}, size_t{287}, size_t{288}, size_t{292}, size_t{296}, size_t{299}}) {
     SCOPED_TRACE(cut);
-    Write(root, "levels/cut.tob", wtbuild::Bytes(full.begin(), full.begin() + static_cast<long>(cut)));
-    File f;
-    ASSERT_TRUE(f.Open("levels/cut.tob", "rb"));
     LevelItem item;
-    EXPECT_FALSE(item.Read(&f));
+    EXPECT_FALSE(ReadCut(&item, full, cut));
     const bool base = cut >= 264;
     EXPECT_EQ(item.x, base ? 12.5f : 0.0f);
     EXPECT_EQ(item.ValueFloat(0), cut >= 268 ? -4.5f : 0.0f);
@@ -223,11 +227,8 @@ TEST_F(LevelObjectTest, ShortPictureRecordsKeepTheirAirAtZero) {
   const wtbuild::Bytes full = wtbuild::WriteLevelPicture(Balloon());
   for (size_t cut : {size_t{292}, size_t{548}, size_t{1060}, size_t{1064}, size_t{1067}}) {
     SCOPED_TRACE(cut);
-    Write(root, "levels/cut.tob", wtbuild::Bytes(full.begin(), full.begin() + static_cast<long>(cut)));
-    File f;
-    ASSERT_TRUE(f.Open("levels/cut.tob", "rb"));
     LevelPictureObject balloon;
-    EXPECT_FALSE(balloon.Read(&f));
+    EXPECT_FALSE(ReadCut(&balloon, full, cut));
     EXPECT_EQ(balloon.GetPictureName(0)[0] != 0, cut >= 548);
     EXPECT_EQ(balloon.lift, cut >= 1064 ? 4.0f : 0.0f);
     EXPECT_EQ(balloon.lifeFrames, 0);

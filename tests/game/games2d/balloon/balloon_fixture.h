@@ -84,6 +84,13 @@ inline BalloonLevel Level(float x, float y, std::vector<BalloonThing> things) {
   return level;
 }
 
+// The harness on the demo tree (the demo levels, the help pages).
+inline harness::Options Demo() {
+  harness::Options o;
+  o.demo = true;
+  return o;
+}
+
 // A replay's key event: before game update `update` (1 = the first) 's'
 // Space, 'l' and 'r' hold Left and Right, 'L' and 'R' let go.
 struct ReplayKey {

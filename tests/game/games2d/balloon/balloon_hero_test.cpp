@@ -12,6 +12,14 @@ namespace {
 using namespace balloon_fixture;
 using S = BalloonScreen;
 
+// A case's words as a test name.
+std::string TestName(std::string n) {
+  for (char& ch : n) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return n;
+}
+
 class BalloonHero : public BalloonTest {
  protected:
   LevelPictureObject* BalloonAt(int nth) { return Find<LevelPictureObject>(2, nth); }
@@ -130,13 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         CatchCase{"reach second chance 39 x 29", S::kOpenGrabbing, 55, -30, true, 39, -29, S::kGrabbing, 2},
         CatchCase{"reach second chance 40", S::kOpenGrabbing, 55, -30, true, 40, 0, S::kOpenMissing, 0},
         CatchCase{"reach second chance 30 high", S::kOpenGrabbing, 55, -30, true, 0, -30, S::kOpenMissing, 0}),
-    [](const ::testing::TestParamInfo<CatchCase>& info) {
-      std::string n = info.param.name;
-      for (char& ch : n) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return n;
-    });
+    [](const ::testing::TestParamInfo<CatchCase>& info) { return TestName(info.param.name); });
 
 // The caught balloon is the one aimed at even when its index went stale
 // (a sprite came in before it since the lunge began).
@@ -275,13 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IdleCase{"just inside the left edge", 53, 0.0f, true, false, -5.0f},
                       IdleCase{"right edge", 748, 0.0f, false, true, 0.0f},
                       IdleCase{"just inside the right edge", 747, 0.0f, false, true, 5.0f}),
-    [](const ::testing::TestParamInfo<IdleCase>& info) {
-      std::string n = info.param.name;
-      for (char& ch : n) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return n;
-    });
+    [](const ::testing::TestParamInfo<IdleCase>& info) { return TestName(info.param.name); });
 
 TEST_F(BalloonHero, FacingFollowsTheSpeedAndSwapsThePoseInPlace) {
   Park(Level(400, 7000, {Balloon(400, 6996)}));

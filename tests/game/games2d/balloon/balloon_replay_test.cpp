@@ -6,12 +6,6 @@ namespace {
 
 using namespace balloon_fixture;
 
-harness::Options Demo() {
-  harness::Options o;
-  o.demo = true;
-  return o;
-}
-
 class BalloonDemoReplay : public BalloonTest {
  protected:
   BalloonDemoReplay() : BalloonTest(Demo()) {}

@@ -249,12 +249,6 @@ TEST_F(BalloonStart, RetryWaitsTheWholeDelayWithoutAnIntro) {
   EXPECT_EQ(PlaysOf("ball_intro"), 0);
 }
 
-harness::Options Demo() {
-  harness::Options o;
-  o.demo = true;
-  return o;
-}
-
 // The help page needs its art: these run on the demo tree and its level 1.
 class BalloonHelpDemo : public BalloonTest {
  protected:
