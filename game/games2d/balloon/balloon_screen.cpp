@@ -385,8 +385,24 @@ void BalloonScreen::UpdateHeroAction(int32_t& facingRef) {
   auto within = [&](const TileObject* b, float wx, float wy) {
     return std::fabs(hx - b->GetX()) < wx && std::fabs(hy - b->GetY()) < wy;
   };
-  auto comment = [&] {
+  // The aimed-at balloon caught: held from now on, with a chance of praise.
+  auto catchTarget = [&](HeroState next) {
+    Catch(targetSpriteIndex, next);
+    ay = -0.2f;
+    lungeTarget = nullptr;
     if (!positiveCommentPending) RequestPositiveComment(false);
+  };
+  // The second chance: the nearest free balloon becomes the target and is
+  // caught when it lies within wx by wy.
+  auto catchNearest = [&](float wx, float wy) {
+    const int n = FindNearestBalloon();
+    if (n < 0) return false;
+    lungeTarget = static_cast<LevelPictureObject*>(layer->GetSprite(n));
+    if (!within(lungeTarget, wx, wy)) return false;
+    Catch(n, kGrabbing);
+    ay = -0.2f;
+    lungeTarget = nullptr;
+    return true;
   };
 
   switch (heroState) {
@@ -414,23 +430,11 @@ void BalloonScreen::UpdateHeroAction(int32_t& facingRef) {
       if (HeroReachedLastFrame()) {
         if (target) {
           if (within(target, 40.0f, 40.0f)) {
-            Catch(targetSpriteIndex, kGrabbing);
+            catchTarget(kGrabbing);
             ShowPose(kLungeGrab);
-            ay = -0.2f;
-            lungeTarget = nullptr;
-            comment();
           } else {
             lungeTarget = nullptr;
-            const int n = FindNearestBalloon();
-            if (n >= 0) {
-              lungeTarget = static_cast<LevelPictureObject*>(layer->GetSprite(n));
-              if (within(lungeTarget, 30.0f, 30.0f)) {
-                Catch(n, kGrabbing);
-                ShowPose(kLungeGrab);
-                ay = -0.2f;
-                lungeTarget = nullptr;
-              }
-            }
+            if (catchNearest(30.0f, 30.0f)) ShowPose(kLungeGrab);
             if (lungeTarget) {
               Play(balloon::kParachute);
               ShowPose(kLungeOpen);
@@ -479,20 +483,9 @@ void BalloonScreen::UpdateHeroAction(int32_t& facingRef) {
       if (!decide) break;
       if (target) {
         if (within(target, 50.0f, 50.0f)) {
-          Catch(targetSpriteIndex, kOpenGrabHolding);
-          ay = -0.2f;
-          lungeTarget = nullptr;
-          comment();
+          catchTarget(kOpenGrabHolding);
         } else {
-          const int n = FindNearestBalloon();
-          if (n >= 0) {
-            lungeTarget = static_cast<LevelPictureObject*>(layer->GetSprite(n));
-            if (within(lungeTarget, 40.0f, 30.0f)) {
-              Catch(n, kGrabbing);
-              ay = -0.2f;
-              lungeTarget = nullptr;
-            }
-          }
+          catchNearest(40.0f, 30.0f);
           if (lungeTarget) {
             ShowPose(kOpenMiss);
             heroState = kOpenMissing;
