@@ -5,12 +5,16 @@
 // pattern of cells (no two alike), so a turned or shifted print shows.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
+#include "game/shell/save_data.h"
 #include "game/shell/shell_harness.h"
 #include "tools/wtbuild/qwi.h"
 #include "tools/wtbuild/wav.h"
@@ -78,6 +82,21 @@ inline void WriteCertificate(const std::filesystem::path& root, int g) {
   wtbuild::FitBounds(a);
   const std::string name = std::string("art/menu/certzoom") + kCertNames[g] + ".qva";
   ASSERT_TRUE(wtbuild::WriteFile(root, name, wtbuild::WriteQva(a))) << name;
+}
+
+// A profile in `dataFolder` whose completion words are `completion`, as
+// SaveData writes it.
+inline void WriteWinner(const std::filesystem::path& dataFolder, const std::string& name,
+                        const std::array<int32_t, 5>& completion) {
+  SaveData s;
+  s.SetPlayerName(name.c_str());
+  std::copy(completion.begin(), completion.end(), s.completion);
+  uint8_t bytes[SaveData::kProfileFileSize];
+  s.WriteProfile(bytes);
+  std::filesystem::create_directories(dataFolder);
+  std::ofstream out(dataFolder / (name + ".dat"), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  ASSERT_TRUE(out.good()) << name;
 }
 
 inline void MakeGalleryArt(const std::filesystem::path& root) {

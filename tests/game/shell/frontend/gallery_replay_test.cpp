@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "gallery_fixtures.h"
 #include "game/harness/harness.h"
 #include "game/shell/frontend/main_menu_screen.h"
 #include "game/shell/idle_prompt.h"
@@ -80,16 +81,7 @@ class Replay {
 TEST(GalleryReplay, FromTheMenuThroughTheStillsAndCertificatesToAPrintAndHome) {
   Replay r;
   // Kim's profile: Drive level 1 won, Air level 3 won, both help pages seen.
-  {
-    SaveData kim;
-    kim.SetPlayerName("Kim");
-    kim.completion[0] = 1 | 2;
-    kim.completion[4] = 1 | 8;
-    uint8_t bytes[SaveData::kProfileFileSize];
-    kim.WriteProfile(bytes);
-    std::ofstream out(r.h.Root() / "data" / "Kim.dat", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-  }
+  gallery_test::WriteWinner(r.h.Root() / "data", "Kim", {1 | 2, 0, 0, 0, 1 | 8});
   bool loaded = false;
   int menuResult = 0;
   ASSERT_TRUE(r.h.Start([&] {
