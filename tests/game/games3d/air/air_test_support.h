@@ -1,0 +1,209 @@
+// Test support for the Air world and actors: art and sounds written into a
+// harness's data root under the names the game asks for, a world with a
+// plain grid, and one game tick (the engine's update, then the world's).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/random.h"
+#include "game/games3d/air/air_drop.h"
+#include "game/games3d/air/air_falcon.h"
+#include "game/games3d/air/air_plane.h"
+#include "game/games3d/air/air_services.h"
+#include "game/games3d/air/air_sprite.h"
+#include "game/games3d/air/air_world.h"
+#include "game/harness/harness.h"
+#include "graphics/bitmap.h"
+#include "graphics/resources/anim_state.h"
+#include "tools/wtbuild/qva.h"
+#include "tools/wtbuild/qwi.h"
+#include "tools/wtbuild/wav.h"
+
+namespace airtest {
+
+// A game path ("Art\Air\x.qva") as the file below the root.
+inline std::string FileOf(std::string gamePath) {
+  std::replace(gamePath.begin(), gamePath.end(), '\\', '/');
+  for (char& c : gamePath) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return gamePath;
+}
+
+// How the harness names a sound it played.
+inline std::string SoundName(std::string gamePath) {
+  std::string s = FileOf(std::move(gamePath));
+  std::replace(s.begin(), s.end(), '/', '\\');
+  return s;
+}
+
+// An animation of `frames` frames, each one w x h cel at (x, y) from the
+// anchor, in one colour.
+inline bool WriteAnimation(const std::filesystem::path& root, const std::string& gamePath,
+                           int frames, uint16_t playMode, int w = 8, int h = 8, int x = 0,
+                           int y = 0, wtbuild::Rgba colour = {200, 40, 40, 255}) {
+  wtbuild::QvaAnimation a;
+  a.playMode = playMode;
+  const wtbuild::Bytes image = wtbuild::WriteQwi(wtbuild::MakeQwi(wtbuild::Picture(w, h, colour)));
+  for (int i = 0; i < frames; ++i) {
+    wtbuild::QvaFrame f;
+    wtbuild::QvaCel cel;
+    cel.x = x;
+    cel.y = y;
+    cel.image = image;
+    f.cels.push_back(cel);
+    a.frames.push_back(f);
+  }
+  wtbuild::FitBounds(a);
+  return wtbuild::WriteFile(root, FileOf(gamePath), wtbuild::WriteQva(a));
+}
+
+inline bool WriteTone(const std::filesystem::path& root, const std::string& gamePath) {
+  return wtbuild::WriteFile(root, FileOf(gamePath),
+                            wtbuild::ToneWav(wtbuild::WavFormat{}, 440.0, 0.2, 0.05));
+}
+
+struct ArtOptions {
+  int planeFrames = 16;
+  int falconFrames = 4;
+  int spriteFrames = 4;
+};
+
+// Every animation the Air objects load: flight poses loop, the crash and
+// the finish play once, the falcon's animations play once (so its chains
+// move), pick-ups loop, balloons pop once.
+inline void WriteAirArt(const std::filesystem::path& root, const ArtOptions& o = {}) {
+  for (const char* pilot : {"WenPlan", "VrlPlan"}) {
+    for (int i = 0; i < AirPlane::kAnimationCount; ++i) {
+      char path[96];
+      std::snprintf(path, sizeof path, AirPlane::kAnimationFiles[i], pilot);
+      const bool once = i == AirPlane::kCrash || i == AirPlane::kFinish;
+      ASSERT_TRUE(WriteAnimation(root, path, o.planeFrames, once ? kAnimOnce : kAnimLoop));
+    }
+  }
+  for (const char* f : AirFalcon::kAnimationFiles) {
+    ASSERT_TRUE(WriteAnimation(root, f, o.falconFrames, kAnimOnce));
+  }
+  for (int i = 0; i < AirSprite::kTypeArtCount; ++i) {
+    const AirSprite::TypeArt& art = AirSprite::kTypeArt[i];
+    ASSERT_TRUE(WriteAnimation(root, art.animation, o.spriteFrames, kAnimLoop));
+    if (art.pop) {
+      ASSERT_TRUE(WriteAnimation(root, art.pop, o.spriteFrames, kAnimOnce));
+    }
+  }
+  for (const char* f : AirSprite::kTreeFiles) ASSERT_TRUE(WriteAnimation(root, f, 1, kAnimLoop));
+  for (const AirDrop::TypeArt& art : AirDrop::kTypeArt) {
+    ASSERT_TRUE(WriteAnimation(root, art.falling, o.spriteFrames, kAnimLoop));
+    ASSERT_TRUE(WriteAnimation(root, art.splat, o.spriteFrames, kAnimOnce));
+  }
+}
+
+// The sounds the Air objects play.
+inline const std::vector<std::string>& AirObjectSounds() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> v = {
+        "Sounds\\Gen\\Gen_apple_getpoints.wav",   "Sounds\\Gen\\Gen_banana_getpoints.wav",
+        "Sounds\\Gen\\Gen_cherry_getpoints.wav",  "Sounds\\Gen\\Gen_grapes_getpoints.wav",
+        "Sounds\\Gen\\Gen_melon_getpoints.wav",   "Sounds\\Gen\\Gen_sberry_getpoints.wav",
+        "Sounds\\Gen\\gen_health_increase.wav",   "Sounds\\Gen\\gen_health_decrease.wav",
+        "Sounds\\Gen\\gen_health_powerup.wav",    "Sounds\\Gen\\gen_health_warning.wav",
+        "Sounds\\Gen\\gen_you_lose.wav",          "Sounds\\Air\\SFX\\air_turbo_throb.wav",
+        "Sounds\\Air\\SFX\\air_balloon_pop.wav",  "Sounds\\Air\\SFX\\air_Wen_victory.wav",
+        "Sounds\\Air\\SFX\\air_objects_fall.wav", "Sounds\\Air\\SFX\\air_marbles_hitplane.wav",
+        "Sounds\\Air\\SFX\\air_pie_splat.wav",    "Sounds\\Air\\SFX\\air_waterball_splat.wav",
+        "Sounds\\Air\\SFX\\air_plane_sputterland.wav", "Sounds\\Air\\SFX\\air_falcon_flap.wav",
+        "Sounds\\Air\\SFX\\air_falcon_chirp.wav", "Sounds\\Air\\SFX\\air_falcon_swoop.wav",
+        "Sounds\\Air\\SFX\\air_plane_fly.wav",
+    };
+    char path[96];
+    for (int i = 1; i <= 8; ++i) {
+      std::snprintf(path, sizeof path, "Sounds\\Gen\\Gen_aff%02d_VO.wav", i);
+      v.push_back(path);
+    }
+    for (int i = 1; i <= 6; ++i) {
+      std::snprintf(path, sizeof path, "Sounds\\Gen\\Gen_lose%02d_VO.wav", i);
+      v.push_back(path);
+    }
+    for (int i = 1; i <= 5; ++i) {
+      std::snprintf(path, sizeof path, "Sounds\\Air\\Voice\\Air_negcom%02d_VO.wav", i);
+      v.push_back(path);
+      std::snprintf(path, sizeof path, "Sounds\\Air\\Voice\\Air_neutralcom%02d_VO.wav", i);
+      v.push_back(path);
+      if (i >= 2) {
+        std::snprintf(path, sizeof path, "Sounds\\Air\\Voice\\Air_poscom%02d_VO.wav", i);
+        v.push_back(path);
+      }
+    }
+    return v;
+  }();
+  return names;
+}
+
+inline void WriteAirSounds(const std::filesystem::path& root) {
+  for (const std::string& name : AirObjectSounds()) ASSERT_TRUE(WriteTone(root, name));
+}
+
+// A harness with the Air art and sounds in its root; tests build worlds
+// and tick them by hand (the application draws nothing of them).
+class AirFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteAirArt(h.Root(), art);
+    WriteAirSounds(h.Root());
+    ASSERT_TRUE(h.Start([] {}));
+    h.Step(1);
+    SeedRand(7);
+  }
+
+  // A world of `rows` plain rows (no cell objects) with its actors made.
+  std::unique_ptr<AirWorld> MakeWorld(int level = 0, int rows = 150, bool hero = true) {
+    auto w = std::make_unique<AirWorld>();
+    w->heroIsPilot = hero;
+    w->level = level;
+    EXPECT_TRUE(w->NewGrid(AirWorld::kColumns, rows, AirWorld::kCellSize, AirWorld::kCellSize));
+    w->CreateActors();
+    return w;
+  }
+
+  // The same without a falcon, for tests of the plane alone.
+  std::unique_ptr<AirWorld> MakeQuietWorld(int level = 0, int rows = 150, bool hero = true) {
+    auto w = MakeWorld(level, rows, hero);
+    w->falcon.Release();
+    return w;
+  }
+
+  // One game update: the engine (keys taken, queued sounds played), then
+  // the world.
+  void Tick(AirWorld& w, int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      h.Step(1);
+      w.Update();
+    }
+  }
+
+  // Plays of a sound the engine carried out so far.
+  int PlayCount(const std::string& gamePath) {
+    h.Step(1);
+    const std::string name = SoundName(gamePath);
+    int n = 0;
+    for (const harness::SoundCall& c : h.SoundCalls(harness::SoundCall::Kind::Play)) {
+      n += c.name == name;
+    }
+    return n;
+  }
+
+  // A pick-up placed at p.
+  GameObject* Place(AirWorld& w, int type, Vec3 p) { return w.AddSpriteObject(type, &p); }
+
+  ArtOptions art;
+  harness::Harness h;
+};
+
+}  // namespace airtest
