@@ -7,6 +7,7 @@
 #include "core/case_folding.h"
 #include "core/directory.h"
 #include "core/path_rules.h"
+#include "platform/window/clipboard.h"
 
 namespace {
 
@@ -40,38 +41,14 @@ bool IsValidPlayerName(const std::string& name) {
   return CheckBytes(reinterpret_cast<const unsigned char*>(name.data()), name.size());
 }
 
-std::string PlayerNameToFileName(const std::string& name) {
-  std::string out;
-  out.reserve(name.size() * 2);
-  for (char ch : name) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
+std::string PlayerNameToFileName(const std::string& name) { return platform::Latin1ToUtf8(name); }
 
 bool PlayerNameFromFileName(const std::string& stem, std::string* name) {
-  std::string out;
-  for (std::size_t i = 0; i < stem.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(stem[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      continue;
-    }
-    // Latin-1 needs only the two-byte forms of U+0080..U+00FF (lead bytes
-    // 0xC2 and 0xC3); longer or overlong forms are not names of ours.
-    if ((c != 0xC2 && c != 0xC3) || i + 1 >= stem.size()) return false;
-    const unsigned char next = static_cast<unsigned char>(stem[i + 1]);
-    if ((next & 0xC0) != 0x80) return false;
-    out.push_back(static_cast<char>(((c & 0x03) << 6) | (next & 0x3F)));
-    ++i;
-  }
-  if (!IsValidPlayerName(out)) return false;
+  // Strict: only a stem that is exactly the UTF-8 form of Latin-1 text
+  // comes back unchanged through both conversions (a broken or overlong
+  // sequence, or a character beyond Latin-1, turns into '?').
+  std::string out = platform::Utf8ToLatin1(stem);
+  if (platform::Latin1ToUtf8(out) != stem || !IsValidPlayerName(out)) return false;
   *name = std::move(out);
   return true;
 }

@@ -116,13 +116,7 @@ bool WriteReplacing(const std::string& path, const uint8_t* bytes, int size) {
 }  // namespace
 
 SaveData::SaveData() {
-  std::memset(playerName, 0, sizeof playerName);
-  bestOverall = 0;
-  std::memset(bestPerGame, 0, sizeof bestPerGame);
-  storyLevel = 0;
-  storyStage = 0;
-  storyScore = 0;
-  std::memset(completion, 0, sizeof completion);
+  ClearProfile(false);
   std::memset(topNames, 0, sizeof topNames);
   std::memset(topScores, 0, sizeof topScores);
   std::memset(gameTopNames, 0, sizeof gameTopNames);
@@ -131,14 +125,18 @@ SaveData::SaveData() {
 
 SaveData::~SaveData() = default;
 
-void SaveData::ResetPlayer() {
+void SaveData::ClearProfile(bool keepStoryScore) {
   std::memset(playerName, 0, sizeof playerName);
   bestOverall = 0;
+  std::memset(bestPerGame, 0, sizeof bestPerGame);
   storyLevel = 0;
   storyStage = 0;
-  std::memset(bestPerGame, 0, sizeof bestPerGame);
+  if (!keepStoryScore) storyScore = 0;
   std::memset(completion, 0, sizeof completion);
 }
+
+// The next story overwrites the score; until then it stays.
+void SaveData::ResetPlayer() { ClearProfile(true); }
 
 void SaveData::SetPlayerName(const char* text) { CopyName(playerName, text); }
 
@@ -188,10 +186,7 @@ void SaveData::ReadScores(const uint8_t* bytes, std::size_t size) {
 }
 
 void SaveData::ReadProfile(const uint8_t* bytes, std::size_t size, const char* fallbackName) {
-  std::memset(playerName, 0, sizeof playerName);
-  storyLevel = storyStage = bestOverall = storyScore = 0;
-  std::memset(completion, 0, sizeof completion);
-  std::memset(bestPerGame, 0, sizeof bestPerGame);
+  ClearProfile(false);
   BlockReader in(bytes, size);
   in.Names(playerName, 1);
   in.Ints(&storyLevel, 1);

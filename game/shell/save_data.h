@@ -92,4 +92,8 @@ class SaveData {
   int32_t topScores[kTopCount];
   char gameTopNames[kGames][kGameTopCount][kNameSize];
   int32_t gameTopScores[kGames][kGameTopCount];
+
+ private:
+  // The player's own fields (the name included) become 0.
+  void ClearProfile(bool keepStoryScore);
 };

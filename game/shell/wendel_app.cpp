@@ -187,8 +187,10 @@ bool WendelApp::SwitchMode(const VideoInfo& previous) {
   if (videoDriver_->Reset(videoInfo_)) return true;
   // The game must not go on with no picture: back to the mode that worked,
   // and when even that is gone, the start-up message and an orderly end.
+  // A driver whose reset failed may have shut its display down; then only a
+  // fresh start brings the old mode back.
   *videoInfo_ = previous;
-  if (!videoDriver_->Reset(videoInfo_)) {
+  if (!videoDriver_->Reset(videoInfo_) && !videoDriver_->Init(videoInfo_)) {
     ShowMessage(std::string("Unable to initialize required video driver objects") + kInstallHint,
                 "Unable to initialize required object");
     RequestQuit();
@@ -196,38 +198,30 @@ bool WendelApp::SwitchMode(const VideoInfo& previous) {
   return false;
 }
 
+void WendelApp::ChangeMode(int32_t width, int32_t height, uint32_t clearFlags, uint32_t setFlags) {
+  if (soundDriver_) soundDriver_->StopAll();
+  SetMusic(0);
+  if (!videoDriver_ || !videoInfo_) return;
+  const VideoInfo previous = *videoInfo_;
+  videoInfo_->requestFlags = (videoInfo_->requestFlags & ~clearFlags) | setFlags;
+  videoInfo_->window = MainWindowHandle();
+  videoInfo_->width = width;
+  videoInfo_->height = height;
+  videoInfo_->bitsPerPixel = 16;
+  SwitchMode(previous);
+  MarkScreenDirty();
+}
+
 void WendelApp::Update() {
   if (enter3DRequest) {
     enter3DRequest = false;
-    if (soundDriver_) soundDriver_->StopAll();
-    SetMusic(0);
-    if (videoDriver_ && videoInfo_) {
-      const VideoInfo previous = *videoInfo_;
-      videoInfo_->requestFlags |= kEnter3DFlags;
-      videoInfo_->window = MainWindowHandle();
-      videoInfo_->width = 640;
-      videoInfo_->height = 480;
-      videoInfo_->bitsPerPixel = 16;
-      SwitchMode(previous);
-      MarkScreenDirty();
-      ClearAllBuffers();
-    }
+    ChangeMode(640, 480, 0, kEnter3DFlags);
+    if (videoDriver_ && videoInfo_) ClearAllBuffers();
     if (graphicsManager_) graphicsManager_->RefreshKeyboard();
   }
   if (leave3DRequest) {
     leave3DRequest = false;
-    if (soundDriver_) soundDriver_->StopAll();
-    SetMusic(0);
-    if (videoDriver_ && videoInfo_) {
-      const VideoInfo previous = *videoInfo_;
-      videoInfo_->requestFlags = (videoInfo_->requestFlags & ~kLeave3DCleared) | kLeave3DSet;
-      videoInfo_->window = MainWindowHandle();
-      videoInfo_->width = 800;
-      videoInfo_->height = 600;
-      videoInfo_->bitsPerPixel = 16;
-      SwitchMode(previous);
-      MarkScreenDirty();
-    }
+    ChangeMode(800, 600, kLeave3DCleared, kLeave3DSet);
     delete world;
     world = nullptr;
     if (graphicsManager_) graphicsManager_->RefreshKeyboard();

@@ -121,6 +121,9 @@ class WendelApp : public GameApplication {
   // into `previous`; when that fails too, the start-up video message and a
   // quit. False when the new mode could not be set.
   bool SwitchMode(const VideoInfo& previous);
+  // A mode switch: every sound and the music stop, the request flags change,
+  // the display resets to width x height x 16 and the screen is redrawn.
+  void ChangeMode(int32_t width, int32_t height, uint32_t clearFlags, uint32_t setFlags);
   void MarkScreenDirty();
   void ClearAllBuffers();
 

@@ -23,6 +23,14 @@ NameField GetName(const Bytes& b, size_t at) {
   return f;
 }
 
+// prefix and a number, built in steps (GCC 12 warns wrongly about overlap on
+// a literal + to_string chain).
+std::string Numbered(const char* prefix, int n) {
+  std::string s(prefix);
+  s += std::to_string(n);
+  return s;
+}
+
 Bytes Resized(Bytes b, size_t size) {
   b.resize(size, 0x5A);
   return b;
@@ -110,12 +118,12 @@ ScoresFile SampleScores() {
   ScoresFile s;
   for (int i = 0; i < 10; ++i) {
     s.topScores[i] = 10000 - 100 * i;
-    s.topNames[i] = NameFieldOf("Top" + std::to_string(i));
+    s.topNames[i] = NameFieldOf(Numbered("Top", i));
   }
   for (int g = 0; g < 5; ++g) {
     for (int i = 0; i < 5; ++i) {
       s.gameTopScores[g][i] = 5000 - 1000 * g - 10 * i;
-      s.gameTopNames[g][i] = NameFieldOf("G" + std::to_string(g) + "P" + std::to_string(i));
+      s.gameTopNames[g][i] = NameFieldOf(Numbered("G", g) + Numbered("P", i));
     }
   }
   return s;

@@ -60,10 +60,14 @@ bool SameNoCase(const std::string& a, const std::string& b) {
 }
 
 // A name box of the login art: the picture, its text inset, centred text in
-// the login font, room for 31 characters.
-EditBox* MakeNameBox(Screen& s, const char* picture) {
+// the login font, room for 31 characters. Without its picture the box keeps
+// the place the art gives it, so a name can still be typed.
+EditBox* MakeNameBox(Screen& s, const char* picture, const Rect& fallback) {
   auto* box = new EditBox();
-  s.AddSprite(box, LoadPicture(picture));
+  SharedRef<Animation> art = LoadPicture(picture);
+  const bool missing = !art;
+  s.AddSprite(box, std::move(art));
+  if (missing) box->SetObjectRect(fallback, true, true);
   Rect client = box->GetRect();
   client.Deflate(kBoxInset);
   box->SetClientRect(client);
@@ -108,12 +112,12 @@ void LoginScreen::Load() {
   const Size bounds{kSizeBounds, kSizeBounds};
   background->SetRect(&origin, &bounds, true, true);
 
-  nameBox = MakeNameBox(*this, "art\\Menu\\loginname.qva");
+  nameBox = MakeNameBox(*this, "art\\Menu\\loginname.qva", Rect{60, 200, 390, 248});
   // The characters that cannot stand in a file name cannot be typed.
   nameBox->AddBehaviour(kEditFileNameFilter);
   nameBox->SetCaretColour(Colour{42, 0, 117, 255});
 
-  selectedBox = MakeNameBox(*this, "art\\Menu\\loginselect.qva");
+  selectedBox = MakeNameBox(*this, "art\\Menu\\loginselect.qva", Rect{60, 280, 390, 328});
   selectedBox->AddState(kStateDisabled);
 
   profileList = new ListBox();

@@ -76,6 +76,13 @@ std::string Lower(std::string s) {
 // The demo tree, written once per test program and removed when it ends.
 class DemoTree {
  public:
+  // A name no other test program running beside this one uses.
+  static const std::string& Stamp() {
+    static const std::string stamp =
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "." +
+        std::to_string(std::random_device{}());
+    return stamp;
+  }
   static const fs::path& Get() {
     static DemoTree tree;
     return tree.path_;
@@ -89,9 +96,7 @@ class DemoTree {
   DemoTree() {
     const char* tmp = std::getenv("WT_TEST_TMP");
     fs::path base = tmp ? fs::path(tmp) : fs::temp_directory_path();
-    // One tree per test program; programs may run side by side.
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = base / "harness" / ("demo." + std::to_string(stamp) + "." + std::to_string(std::random_device{}()));
+    path_ = base / "harness" / ("demo." + Stamp());
     std::error_code ec;
     fs::remove_all(path_, ec);
     fs::create_directories(path_, ec);
@@ -100,6 +105,22 @@ class DemoTree {
   }
   fs::path path_;
 };
+
+// The working directory of a harness: the running test's own folder, or,
+// outside a test (benchmarks, soak runs), a fresh one of the program's.
+fs::path FreshRoot() {
+  if (::testing::UnitTest::GetInstance()->current_test_info()) return test_dirs::FreshDataRoot("harness");
+  static int runs = 0;
+  const char* tmp = std::getenv("WT_TEST_TMP");
+  fs::path base = tmp ? fs::path(tmp) : fs::temp_directory_path();
+  const fs::path root = base / "harness" / (DemoTree::Stamp() + ".run" + std::to_string(++runs));
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  fs::create_directories(root, ec);
+  fs::current_path(root, ec);
+  File::SetDataRoot(root.c_str());
+  return root;
+}
 
 }  // namespace
 
@@ -209,9 +230,9 @@ Harness::Harness(Options options) : options_(std::move(options)), clock_(std::ma
   std::error_code ec;
   previousDir_ = fs::current_path(ec);
   g_stopping = false;
+  root_ = FreshRoot();
   if (options_.demo) {
     const fs::path& demo = DemoTree::Get();
-    root_ = test_dirs::FreshDataRoot("harness");
     // The demo's folders are shared read-only; the saves get a folder of
     // the test's own.
     for (const auto& entry : fs::directory_iterator(demo, ec)) {
@@ -220,9 +241,8 @@ Harness::Harness(Options options) : options_(std::move(options)), clock_(std::ma
       fs::create_directory_symlink(entry.path(), root_ / name, ec);
     }
     fs::create_directory(root_ / "data", ec);
-  } else {
-    root_ = test_dirs::FreshDataRoot("harness");
-    if (options_.dataFolder) fs::create_directory(root_ / "Data", ec);
+  } else if (options_.dataFolder) {
+    fs::create_directory(root_ / "Data", ec);
   }
   root_ = fs::canonical(root_, ec);
   File::SetDataRoot(root_.c_str());
@@ -268,11 +288,13 @@ Harness::~Harness() {
   case_folding::ForgetListings();
   std::error_code ec;
   fs::current_path(previousDir_, ec);
+  // Outside a test nobody looks at the folder afterwards.
+  if (!::testing::UnitTest::GetInstance()->current_test_info()) fs::remove_all(root_, ec);
 }
 
 bool Harness::Launch() {
   std::vector<std::string> args = {"Playcourt"};
-  if (options_.windowed) args.push_back("win");
+  if (options_.windowed) args.push_back("-win");
   args.insert(args.end(), options_.arguments.begin(), options_.arguments.end());
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
@@ -380,26 +402,23 @@ void Harness::Move(int x, int y) {
   Post(m);
 }
 
-void Harness::Press(int x, int y) {
-  Move(x, y);
-  SetKey(platform::vk::kLButton, true);
+void Harness::PostButton(int x, int y, bool down) {
+  window_->cursorX = x;
+  window_->cursorY = y;
+  SetKey(platform::vk::kLButton, down);
   platform::Message m;
-  m.type = platform::kMsgLButtonDown;
+  m.type = down ? platform::kMsgLButtonDown : platform::kMsgLButtonUp;
   m.x = x;
   m.y = y;
   Post(m);
 }
 
-void Harness::Release(int x, int y) {
-  window_->cursorX = x;
-  window_->cursorY = y;
-  SetKey(platform::vk::kLButton, false);
-  platform::Message m;
-  m.type = platform::kMsgLButtonUp;
-  m.x = x;
-  m.y = y;
-  Post(m);
+void Harness::Press(int x, int y) {
+  Move(x, y);
+  PostButton(x, y, true);
 }
+
+void Harness::Release(int x, int y) { PostButton(x, y, false); }
 
 void Harness::Click(int x, int y) {
   Press(x, y);
@@ -435,21 +454,17 @@ void Harness::Type(std::string_view text) {
   }
 }
 
-void Harness::KeyDown(int virtualKey) {
-  SetKey(virtualKey, true);
+void Harness::PostKey(int virtualKey, bool down) {
+  SetKey(virtualKey, down);
   platform::Message m;
-  m.type = platform::kMsgKeyDown;
+  m.type = down ? platform::kMsgKeyDown : platform::kMsgKeyUp;
   m.key = virtualKey;
   Post(m);
 }
 
-void Harness::KeyUp(int virtualKey) {
-  SetKey(virtualKey, false);
-  platform::Message m;
-  m.type = platform::kMsgKeyUp;
-  m.key = virtualKey;
-  Post(m);
-}
+void Harness::KeyDown(int virtualKey) { PostKey(virtualKey, true); }
+
+void Harness::KeyUp(int virtualKey) { PostKey(virtualKey, false); }
 
 void Harness::Key(int virtualKey) {
   KeyDown(virtualKey);

@@ -19,7 +19,7 @@
 //   printing goes to a RecordingPrintSystem.
 // - The game flow: Start(body) runs `body` as the cooperative thread in place
 //   of the intro; StartWith(maker) runs what the maker makes (the real intro:
-//   StartWith(&MakeIntroTask), linking wt_front). Rand is seeded with
+//   StartWith(&MakeIntroTask), linking wt_frontend). Rand is seeded with
 //   Options::seed right after Init, so runs repeat exactly.
 // - The data root is the working directory: a fresh per-test folder (with a
 //   "Data" folder unless Options::dataFolder is false), or, with
@@ -88,7 +88,7 @@ struct Options {
   bool demo = false;
   // A "Data" folder in a fresh root (the demo root always has its "data").
   bool dataFolder = true;
-  // "win" on the command line (otherwise full screen, the game's default).
+  // "-win" on the command line (otherwise full screen, the game's default).
   bool windowed = false;
   std::vector<std::string> arguments;  // further command-line tokens
   // false: the audio output cannot open; the start-up then offers the
@@ -227,6 +227,8 @@ class Harness {
   bool Launch();
   void Post(const platform::Message& m);
   void SetKey(int virtualKey, bool down);
+  void PostKey(int virtualKey, bool down);
+  void PostButton(int x, int y, bool down);
   void Record(SoundCall call);
 
   Options options_;

@@ -114,6 +114,7 @@ class Harness {
         int code = 0;
         if (!RunLoopTurn(code)) ended = true;
       }
+      if (afterUpdate) afterUpdate();
     }
     return true;
   }
@@ -184,6 +185,8 @@ class Harness {
   std::unique_ptr<TestApp> app;
   bool scriptDone = false;
   bool ended = false;
+  // Called after every update that Step runs.
+  std::function<void()> afterUpdate;
 };
 
 // --- fixture files ----------------------------------------------------------------
