@@ -18,6 +18,7 @@
 #include "game/games3d/world3d.h"
 #include "graphics/resources/animation.h"
 #include "graphics/scene3d/lod_model.h"
+#include "graphics/video/video_driver.h"
 #include "tools/wtbuild/bytes.h"
 #include "tools/wtbuild/lvl.h"
 #include "tools/wtbuild/model3d.h"
@@ -103,6 +104,13 @@ class TestWorld : public World3D {
     SetTypeTable(kTestTypes, kTypeRows);
   }
 
+  // The whole grid, flat on the ground and without depth test, then the
+  // ground list.
+  void Draw3D(VideoDriver* driver) override {
+    driver->EnableZBuffer(false);
+    DrawGround(driver, rows - 1, 0, 0, columns - 1);
+    World3D::Draw3D(driver);
+  }
   void CreateActors() override {
     ++actorsCreated;
     EnsureMaterialLibrary();
@@ -163,7 +171,7 @@ inline wtbuild::Bytes SquareAnimation(wtbuild::Rgba colour, int side) {
 
 // The ground image, the box model (a block 1 wide, 1 high, 0.5 deep on
 // the ground, centred on x and z), the ramp model, and the sprite
-// animations of the given types, below root.
+// animations of the given types (squares of 64 pixels), below root.
 inline bool WriteTestArt(const std::filesystem::path& root,
                          const std::vector<std::pair<int, wtbuild::Rgba>>& sprites = {}) {
   using namespace wtbuild;
@@ -181,7 +189,7 @@ inline bool WriteTestArt(const std::filesystem::path& root,
   ok = ok && WriteFile(root, "art/test/models/drive_ramp.3dm", WriteModel3dm(box));
   for (const auto& [t, colour] : sprites) {
     ok = ok && WriteFile(root, "art/test/sprites/sprite" + std::to_string(t) + ".qva",
-                         SquareAnimation(colour, 16));
+                         SquareAnimation(colour, 64));
   }
   return ok;
 }
