@@ -423,6 +423,8 @@ WorldObject* World3D::ResolveType(int id) {
   return object;
 }
 
+LodModel* World3D::ResolveModel(int row) { return dynamic_cast<LodModel*>(ResolveType(row)); }
+
 MaterialLibrary* World3D::EnsureMaterialLibrary() {
   if (!materialLibrary) {
     materialLibrary.Reset(new (std::nothrow) MaterialLibrary);

@@ -178,6 +178,8 @@ class World3D {
   // object from the factory. Null (nothing stored) for rows outside the
   // table, rows without a name and kinds that load nothing.
   WorldObject* ResolveType(int row);
+  // The row's object when it is a model (ResolveType, checked), else null.
+  LodModel* ResolveModel(int row);
   // The world's material library, made with its default material on first
   // use.
   MaterialLibrary* EnsureMaterialLibrary();

@@ -25,12 +25,7 @@ Bytes WriteLvl(const LvlLevel& level) {
   w.I32(level.rows);
   w.F32(level.cellWidth);
   w.F32(level.cellDepth);
-  const size_t need = level.rows > 0 && level.columns > 0
-                          ? static_cast<size_t>(level.rows) * static_cast<size_t>(level.columns)
-                          : 0;
-  const size_t n = level.cells.size() > need ? level.cells.size() : need;
-  for (size_t i = 0; i < n; ++i) {
-    const LvlCell c = i < level.cells.size() ? level.cells[i] : LvlCell{};
+  for (const LvlCell& c : level.cells) {
     w.U16(c.id);
     w.U8(c.rotation);
     w.I16(c.value);

@@ -31,9 +31,9 @@ struct LvlCell {
 // pigeon's record carries.
 struct LvlObject {
   int32_t factoryType = 0;
-  std::optional<int32_t> storedType;
+  std::optional<int32_t> storedType{};
   float x = 0.0f, y = 0.0f, z = 0.0f;
-  std::optional<int32_t> facing;
+  std::optional<int32_t> facing{};
 };
 
 struct LvlLevel {
@@ -41,8 +41,8 @@ struct LvlLevel {
   int32_t rows = 0;
   float cellWidth = 1.0f;
   float cellDepth = 1.0f;
-  // rows x columns, row 0 first, columns left to right; cells past the end
-  // are written as zeros, extra ones are written too (odd fixtures).
+  // rows x columns, row 0 first, columns left to right (Cell makes room).
+  // Written exactly as held: fewer or more cells make odd fixtures.
   std::vector<LvlCell> cells;
   std::vector<LvlObject> models;
   std::vector<LvlObject> sprites;
@@ -50,6 +50,7 @@ struct LvlLevel {
   std::optional<int32_t> modelCount;
   std::optional<int32_t> spriteCount;
 
+  // The cell at (row, column); the cells grow to rows x columns first.
   LvlCell& Cell(int row, int column);
 };
 
