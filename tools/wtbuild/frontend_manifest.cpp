@@ -233,6 +233,7 @@ const std::vector<Voice>& Voices() {
       {"Sounds\\Air\\Voice\\air_popintro_VO.wav", "air, who flies the plane?"},
       {"Sounds\\Air\\Voice\\air_popwendel_VO.wav", "air, Wendel flies, roll-over"},
       {"Sounds\\Air\\Voice\\air_popvire_VO.wav", "air, Vireola flies, roll-over"},
+      {"Sounds\\Air\\Voice\\air_popclick_VO.wav", "air, off we go!"},
   };
   return voices;
 }
@@ -362,6 +363,15 @@ void AddHub(Builder& b, const std::string& m) {
   b.Add(FrontKind::Picture, m + "poplevelharddis.qva", "Hard", hard, C(152, 152, 152)).disabledLook = true;
   b.Screen("poplevel", m + "poplevel.qva", {"popleveleasy", "poplevelmed", "poplevelhard"},
            {m + "poplevelmeddis.qva", m + "poplevelharddis.qva"});
+}
+
+// The Air pilot choice lies over the hub after the level pop-up.
+void AddAirPilot(Builder& b, const std::string& m) {
+  const Box panel{120, 110, 560, 380};
+  b.Background(m + "popair.qva", "Who flies the plane?", C(48, 96, 168), panel);
+  b.Button(m, "popairwendel", Box{160, 190, 220, 260}, C(232, 88, 72), "Wendel");
+  b.Button(m, "popairvir", Box{420, 190, 220, 260}, C(88, 168, 232), "Vireola");
+  b.Screen("popair", m + "popair.qva", {"popairwendel", "popairvir"});
 }
 
 void AddGallery(Builder& b, const std::string& m) {
@@ -517,6 +527,7 @@ const Tables& TheTables() {
     AddLogin(b, kMenu);
     AddMainMenu(b, kMenu);
     AddHub(b, kMenu);
+    AddAirPilot(b, kMenu);
     AddGallery(b, kMenu);
     AddCertificates(b, kMenu);
     AddEndings(b, kMenu);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/games3d/air/air_services.h"
+#include "game/shell/screen.h"
 #include "game/games3d/world3d.h"
 
 #define DROP_DIR "Art\\Air\\Sprites\\Drop\\"
@@ -39,9 +40,9 @@ void AirDrop::SetupForType(int t) {
   if (t >= kFirstType && t <= kLastType) {
     const TypeArt& art = kTypeArt[t - kFirstType];
     // Spawn and falling picture are one file: the cache gives one object.
-    spawnAnimation = air::LoadAnimation(art.falling);
-    fallingAnimation = air::LoadAnimation(art.falling);
-    splatAnimation = air::LoadAnimation(art.splat);
+    spawnAnimation = LoadPicture(art.falling);
+    fallingAnimation = LoadPicture(art.falling);
+    splatAnimation = LoadPicture(art.splat);
   }
   animation = spawnAnimation;
   animState.SetFrame(0);

@@ -5,6 +5,7 @@
 
 #include "core/random.h"
 #include "game/games3d/air/air_services.h"
+#include "game/shell/screen.h"
 #include "game/games3d/air/air_world.h"
 
 namespace {
@@ -44,7 +45,7 @@ AirFalcon::AirFalcon(AirWorld* world) : airWorld(world) {}
 AirFalcon::~AirFalcon() = default;
 
 void AirFalcon::SetupForType(int newLevel) {
-  for (int i = 0; i < kAnimationCount; ++i) animations[i] = air::LoadAnimation(kAnimationFiles[i]);
+  for (int i = 0; i < kAnimationCount; ++i) animations[i] = LoadPicture(kAnimationFiles[i]);
   size = kSize;
   animationIndex = kGlide;
   position = Vec3(0.0f, kWaitingHeight, -1.0f);

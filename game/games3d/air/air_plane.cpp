@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "game/games3d/air/air_drop.h"
 #include "game/games3d/air/air_services.h"
+#include "game/shell/screen.h"
 #include "game/games3d/world3d.h"
 
 namespace {
@@ -54,7 +55,7 @@ void AirPlane::Setup(bool companion, int level) {
   for (int i = 0; i < kAnimationCount; ++i) {
     char path[96];
     std::snprintf(path, sizeof path, kAnimationFiles[i], pilot);
-    animations[i] = air::LoadAnimation(path);
+    animations[i] = LoadPicture(path);
   }
   companionPilot = companion;
   health = maxHealth = 10.0f - 3.0f * static_cast<float>(level);

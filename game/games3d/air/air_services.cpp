@@ -6,12 +6,6 @@
 
 namespace air {
 
-SharedRef<Animation> LoadAnimation(const char* name) {
-  SharedRef<Animation> out;
-  if (WendelApp* app = GetApp()) app->GetAnimation(out, name);
-  return out;
-}
-
 void PlaySound(const char* name) {
   if (SoundDatabase* db = GetSoundDatabase()) db->Play(name);
 }

@@ -1,11 +1,8 @@
-// What the Air objects use of the application: the shared animations, the
-// named sounds, the narrator and the arrow keys. Each call does nothing (or
+// What the Air objects use of the application: the named sounds, the
+// narrator and the arrow keys (animations come through LoadPicture). Each call does nothing (or
 // answers "none") when that part of the application is missing, so the
 // objects also run in a world without an application around them.
 #pragma once
-
-#include "core/shared_ref.h"
-#include "graphics/resources/animation.h"
 
 namespace air {
 
@@ -15,8 +12,6 @@ constexpr int kKeyUp = 38;
 constexpr int kKeyRight = 39;
 constexpr int kKeyDown = 40;
 
-// The cached animation of a file; empty when it does not load.
-SharedRef<Animation> LoadAnimation(const char* name);
 void PlaySound(const char* name);
 void StopSound(const char* name);
 void Say(const char* name, int priority);

@@ -2,6 +2,7 @@
 
 #include "core/random.h"
 #include "game/games3d/air/air_services.h"
+#include "game/shell/screen.h"
 
 AirObject::~AirObject() = default;
 
@@ -60,7 +61,7 @@ void AirSprite::SetupForType(int t) {
     const double base = t == kTreeSet2 ? 14.5 : 14.0;
     const double spread = t == kTreeSet2 ? 0.9 : 0.85;
     size = static_cast<float>(base * (spread + 0.001 * r));
-    SetAnimation(air::LoadAnimation(kTreeFiles[t - kTreeSet1L]));
+    SetAnimation(LoadPicture(kTreeFiles[t - kTreeSet1L]));
     collisionKind = kCollideSolid;
     return;
   }
@@ -68,8 +69,8 @@ void AirSprite::SetupForType(int t) {
     const TypeArt& art = kTypeArt[i];
     if (art.type != t) continue;
     size = kDefaultSize;
-    SetAnimation(air::LoadAnimation(art.animation));
-    popAnimation = art.pop ? air::LoadAnimation(art.pop) : SharedRef<Animation>();
+    SetAnimation(LoadPicture(art.animation));
+    popAnimation = art.pop ? LoadPicture(art.pop) : SharedRef<Animation>();
     collisionKind = art.collisionKind;
     return;
   }

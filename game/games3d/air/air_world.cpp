@@ -9,6 +9,7 @@
 #include "game/games3d/air/air_plane.h"
 #include "game/games3d/air/air_services.h"
 #include "game/games3d/air/air_sprite.h"
+#include "game/shell/screen.h"
 #include "graphics/video/video_driver.h"
 
 const ObjectTypeEntry AirWorld::kTypeTable[kTypeCount] = {
@@ -164,7 +165,7 @@ void AirWorld::Update() {
 
 void AirWorld::CreateActors() {
   EnsureMaterialLibrary();
-  sky = air::LoadAnimation(kSkyFile);
+  sky = LoadPicture(kSkyFile);
   plane.Reset(new AirPlane);
   plane->Setup(!heroIsPilot, level);
   falcon.Reset(new AirFalcon(this));

@@ -111,7 +111,7 @@ TEST_F(AirDropTest, DropsAboveThePlanesTopHeightAreDrawnSmaller) {
   ASSERT_TRUE(airtest::WriteAnimation(h.Root(), "art\\wide.qva", 1, kAnimLoop, 40, 40, -20, -20));
   auto w = MakeQuietWorld();
   auto d = MakeDrop(*w, 42, Vec3());
-  d->animation = air::LoadAnimation("art\\wide.qva");
+  d->animation = LoadPicture("art\\wide.qva");
   ASSERT_TRUE(d->animation);
   const int full = DrawnWidth(*d, AirDrop::kFullSizeHeight);
   EXPECT_NEAR(full, 95, 1);  // 40 x 2.375

@@ -354,7 +354,7 @@ TEST_F(AirPlaneTest, AFramePastTheEndOfTheNextPoseStartsItOver) {
   AirPlane& p = *w->GetPlane();
   // A shorter pose than the others.
   airtest::WriteAnimation(h.Root(), "Art\\Air\\short.qva", 3, kAnimLoop);
-  p.animations[AirPlane::kLeft] = air::LoadAnimation("Art\\Air\\short.qva");
+  p.animations[AirPlane::kLeft] = LoadPicture("Art\\Air\\short.qva");
   ASSERT_TRUE(p.animations[AirPlane::kLeft]);
   p.animState.SetFrame(3);
   p.animationIndex = AirPlane::kRight;

@@ -17,6 +17,7 @@
 #include "game/games3d/air/air_falcon.h"
 #include "game/games3d/air/air_plane.h"
 #include "game/games3d/air/air_services.h"
+#include "game/shell/screen.h"
 #include "game/games3d/air/air_sprite.h"
 #include "game/games3d/air/air_world.h"
 #include "game/harness/harness.h"
