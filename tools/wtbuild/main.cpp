@@ -1,12 +1,14 @@
 // wtbuild: writes the game's data files from nothing.
-//   wtbuild demo <folder>   the complete demo data tree
+//   wtbuild demo <folder>       the complete demo data tree
+//   wtbuild lvlseeds <folder>   seeds for the level reader's fuzz target
 #include <cstdio>
 #include <cstring>
 
 #include "tools/wtbuild/demo.h"
+#include "tools/wtbuild/lvl.h"
 
 static int Usage() {
-  std::fprintf(stderr, "usage: wtbuild demo <folder>\n");
+  std::fprintf(stderr, "usage: wtbuild demo <folder>\n       wtbuild lvlseeds <folder>\n");
   return 2;
 }
 
@@ -15,6 +17,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "demo") == 0) {
     if (argc != 3) return Usage();
     return wtbuild::BuildDemo(argv[2]) ? 0 : 1;
+  }
+  if (std::strcmp(argv[1], "lvlseeds") == 0) {
+    if (argc != 3) return Usage();
+    return wtbuild::WriteLvlFuzzSeeds(argv[2]) ? 0 : 1;
   }
   std::fprintf(stderr, "wtbuild: unknown command '%s'\n", argv[1]);
   return Usage();
