@@ -110,5 +110,5 @@ class AirPlane : public AirSprite {
  private:
   void Steer();
   void ChoosePose();
-  void Collide(World3D* world, const Vec3& p);
+  void HandleCollision(World3D* world, const Vec3& p);
 };
