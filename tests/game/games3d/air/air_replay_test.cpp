@@ -149,6 +149,7 @@ TEST_F(AirReplayTest, LevelOneWonByTappingLeftAndRight) {
   int victories = 0;
   int update = 0;
   int since = -1;
+  int finishPoints = -1, finishBonus = -1;
   bool left = true;
   while (!outcome.done && update < 5000) {
     if (update % 6 == 0) h.KeyDown(left ? air::kKeyLeft : air::kKeyRight);
@@ -166,9 +167,14 @@ TEST_F(AirReplayTest, LevelOneWonByTappingLeftAndRight) {
       EXPECT_EQ(video->viewport, (Rect{0, 0, 640, 380}));
       EXPECT_EQ(video->nearPlane, 1.0f);
       EXPECT_EQ(video->farPlane, 55.0f);
-    } else if (since >= 0 && !outcome.done) {
+    } else if (since >= 0 && outcome.deletions == 0) {
       ++since;
       if (since == 200 || since == 900 || since == 1700) CheckPicture(h, *world, since);
+      const AirPlane& plane = *world->GetPlane();
+      if (finishPoints < 0 && plane.animationIndex == AirPlane::kFinish) {
+        finishPoints = plane.points;
+        finishBonus = world->TimeBonus();
+      }
     }
     if (const char* dir = std::getenv("AIR_SHOTS"); dir && update % 250 == 0) {
       h.SavePng(std::string(dir) + "/shot" + std::to_string(update) + ".png");
@@ -176,7 +182,10 @@ TEST_F(AirReplayTest, LevelOneWonByTappingLeftAndRight) {
   }
   ASSERT_TRUE(outcome.done);
   EXPECT_EQ(outcome.result, 2);
-  EXPECT_GT(outcome.points, 100);
+  // Fruit and balloons on the way, then the bonus for the time left.
+  EXPECT_EQ(outcome.points, finishPoints);
+  EXPECT_GE(finishBonus, 500);
+  EXPECT_GT(finishPoints - finishBonus, 200);
   for (const std::string& p : h.Plays()) victories += p == "sounds\\air\\sfx\\air_wen_victory.wav";
   EXPECT_EQ(victories, 1);
   EXPECT_EQ(h.Picture().width, 800);

@@ -360,6 +360,8 @@ TEST_F(AirScreenTest, HelpGivesMinusOneAndComesBackWithoutASecondIntro) {
   const wtbuild::FrontPoint play = wtbuild::ButtonCentre("helpairPlayGame");
   h.Click(play.x, play.y);
   ASSERT_TRUE(h.StepUntil([&] { return h.CurrentLayer() == 0; }, 30));
+  // Start moves the world on by one update as the screen comes back.
+  EXPECT_EQ(world->updates, during + 1);
   h.Step(5);
   // Back in the game, still in 3D, the world going on.
   EXPECT_EQ(h.Picture().width, 640);
