@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/games3d/air/air_screen.h"
+#include "game/games3d/air/air_test_support.h"
 #include "game/games3d/world3d.h"
 #include "game/harness/harness.h"
 #include "game/shell/help_screen.h"
@@ -133,10 +134,7 @@ class AirScreenTest : public ::testing::Test {
   }
 
   static std::vector<std::string> AllSounds() {
-    std::vector<std::string> v(Screen3D::kSharedSounds, Screen3D::kSharedSounds + Screen3D::kSharedSoundCount);
-    v.insert(v.end(), AirScreen::kEffects, AirScreen::kEffects + AirScreen::kEffectCount);
-    v.insert(v.end(), AirScreen::kComments, AirScreen::kComments + AirScreen::kCommentCount);
-    v.push_back(AirScreen::kEngineSound);
+    std::vector<std::string> v = airtest::AirObjectSounds();
     v.push_back(AirScreen::kIntroLines[0]);
     v.push_back(AirScreen::kIntroLines[1]);
     return v;

@@ -8,61 +8,35 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "tools/wtbuild/demo.h"
 #include "tools/wtbuild/frontend_manifest.h"
 #include "tools/wtbuild/hud3d.h"
+#include "x_screen.h"
 
 namespace {
 
 using wtbuild::Box;
 using wtbuild::Rgba;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using x_screen::Field;
+using x_screen::ReadAll;
 
-int Field(const std::string& text, const std::string& name) {
-  size_t at = text.find(name);
-  if (at == std::string::npos) return -1;
-  return std::atoi(text.c_str() + at + name.size());
-}
-
-// A screenshot of the root window; points are given in the window.
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
+// A screenshot of the display; points are given in the game's window.
+struct Shot : x_screen::Shot {
   int left = 0, top = 0;
   bool Read(const std::string& path, const std::string& info) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> w >> h >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255 || w <= 0 || h <= 0) return false;
-    rgb.resize(static_cast<size_t>(w) * h * 3);
-    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
     left = Field(info, "Absolute upper-left X: ");
     top = Field(info, "Absolute upper-left Y: ");
-    return in.good() && left >= 0 && top >= 0;
+    return x_screen::Shot::Read(path) && left >= 0 && top >= 0;
   }
   Rgba At(int x, int y) const {
-    x += left;
-    y += top;
-    if (x < 0 || y < 0 || x >= w || y >= h) return Rgba{0, 0, 0, 0};
-    const unsigned char* p = rgb.data() + (static_cast<size_t>(y) * w + x) * 3;
-    return Rgba{p[0], p[1], p[2], 255};
+    const unsigned char* p = Pixel(x + left, y + top);
+    return p ? Rgba{p[0], p[1], p[2], 255} : Rgba{0, 0, 0, 0};
   }
   bool Is(int x, int y, Rgba c, int tolerance = 10) const {
-    const Rgba p = At(x, y);
-    return p.a && std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
-           std::abs(p.b - c.b) <= tolerance;
+    return Near(x + left, y + top, c.r, c.g, c.b, tolerance);
   }
 };
 
