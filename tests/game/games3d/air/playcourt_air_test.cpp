@@ -48,16 +48,8 @@ std::string Centre(const char* button) {
 }
 
 TEST(PlaycourtAir, FromTheLoginIntoAirAndHomeAgain) {
-  for (const char* tool : {"xvfb-run", "xwininfo", "xdotool", "import"}) {
-    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0) {
-      GTEST_SKIP() << "no " << tool;
-    }
-  }
-  const char* base = std::getenv("WT_TEST_TMP");
-  const std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "playcourt_air";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  if (const std::string tool = x_screen::MissingTool(); !tool.empty()) GTEST_SKIP() << "no " << tool;
+  const std::filesystem::path dir = x_screen::FreshFolder("playcourt_air");
   const std::filesystem::path data = dir / "demo";
   ASSERT_TRUE(wtbuild::BuildDemo(data));
   // Without the opening movies the login comes up at once.
