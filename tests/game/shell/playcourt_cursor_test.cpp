@@ -11,19 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/screenshot.h"
 #include "tools/wtbuild/demo.h"
-#include "x_screen.h"
 
 namespace {
 
-using x_screen::Field;
-using x_screen::ReadAll;
-
-struct Shot : x_screen::Shot {
-  // Within a few steps of grey level v: the 16-bit picture's white comes
-  // out as, for one, (255, 254, 255).
-  bool Is(int x, int y, int v) const { return Near(x, y, v, v, v, 8); }
-};
+using screenshot::Field;
+using screenshot::ReadAll;
+using screenshot::Shot;
 
 TEST(PlaycourtCursor, ThePointerInTheWindowShowsTheGamesCursorThere) {
   for (const char* tool : {"xvfb-run", "xwininfo", "xdotool", "import"}) {

@@ -15,27 +15,30 @@
 #include "tools/wtbuild/demo.h"
 #include "tools/wtbuild/frontend_manifest.h"
 #include "tools/wtbuild/save_files.h"
-#include "x_screen.h"
+#include "game/shell/screenshot.h"
 
 namespace {
 
 using wtbuild::Box;
 using wtbuild::Rgba;
 
-using x_screen::Field;
-using x_screen::ReadAll;
+using screenshot::Field;
+using screenshot::ReadAll;
 
 // A screenshot, read in the window's coordinates.
-struct Shot : x_screen::Shot {
+struct Shot : screenshot::Shot {
   int left = 0, top = 0;
   bool Read(const std::string& path, int windowLeft, int windowTop) {
     left = windowLeft;
     top = windowTop;
-    return x_screen::Shot::Read(path);
+    return screenshot::Shot::Read(path);
   }
-  Rgba At(int x, int y) const {
-    const unsigned char* p = Pixel(x + left, y + top);
-    return p ? Rgba{p[0], p[1], p[2], 255} : Rgba{0, 0, 0, 0};
+  Rgba Colour(int x, int y) const {
+    x += left;
+    y += top;
+    if (x < 0 || y < 0 || x >= w || y >= h) return Rgba{0, 0, 0, 0};
+    const unsigned char* p = At(x, y);
+    return Rgba{p[0], p[1], p[2], 255};
   }
   // About `c`: the 16-bit picture rounds each channel down a few steps.
   bool Is(int x, int y, Rgba c) const { return Near(x + left, y + top, c.r, c.g, c.b, 12); }
@@ -173,7 +176,7 @@ TEST(PlaycourtHub, ReachesTheHubThePopupAndTheHighScores) {
   Shot high;
   ASSERT_TRUE(high.Read(d + "/high.ppm", left, top)) << log;
   // The rows lie on the picture's table; its colour where no row is.
-  const Rgba paper = high.At(428, 480);
+  const Rgba paper = high.Colour(428, 480);
   EXPECT_GT(high.Share(Button("hubhome").box, Button("hubhome").colour), 0.5) << log;
   const auto inked = [&](const Box& b) { return static_cast<int>((1 - high.Share(b, paper)) * b.w * b.h + 0.5); };
   EXPECT_GT(inked(Box{178, 204, 120, 26}), 20) << "Ann's row; " << log;

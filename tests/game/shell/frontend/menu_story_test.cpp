@@ -20,13 +20,7 @@ using shell_harness::Harness;
 
 namespace {
 
-struct StoryMovie {
-  const char* file;
-  const char* name;
-  wtbuild::Rgba colour;
-};
-
-const StoryMovie kStoryMovies[] = {
+const frontend_test::ColourMovieFile kStoryMovies[] = {
     {"movies/drive_intro.bik", "Drive_Intro", {250, 0, 0, 255}},
     {"movies/drive_outro.bik", "Drive_Outro", {0, 250, 0, 255}},
     {"movies/drain_intro.bik", "Drain_Intro", {0, 0, 250, 255}},
@@ -75,7 +69,7 @@ class MenuTest : public ::testing::Test {
   void TearDown() override { g_story_movies_only = false; }
 
   void WriteStoryMovies() {
-    for (const StoryMovie& m : kStoryMovies) {
+    for (const auto& m : kStoryMovies) {
       frontend_test::WriteColourMovie(h.root, m.file, m.colour, 2);
       watch.Add(m.name, m.colour);
     }

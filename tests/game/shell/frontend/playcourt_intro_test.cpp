@@ -8,25 +8,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "frontend_fixtures.h"
-#include "x_screen.h"
+#include "game/shell/screenshot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using x_screen::Field;
-using x_screen::ReadAll;
+using screenshot::Field;
+using screenshot::ReadAll;
+using screenshot::Shot;
 
-struct Shot : x_screen::Shot {
-  // The 16-bit picture's colours come out within a few steps of the art's.
-  bool Near(int x, int y, wtbuild::Rgba c) const { return x_screen::Shot::Near(x, y, c.r, c.g, c.b, 10); }
-};
+bool Near(const Shot& s, int x, int y, wtbuild::Rgba c) { return s.Near(x, y, c.r, c.g, c.b, 10); }
 
 // A private X display for the test, and commands run on it.
 class Display {
@@ -122,15 +119,15 @@ TEST(PlaycourtIntro, OpeningMoviesSkipToTheLoginScreen) {
     return false;
   };
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(waitFor([&](const Shot& s) { return s.Near(cx, cy, kMovies[i]); }, 30))
+    ASSERT_TRUE(waitFor([&](const Shot& s) { return Near(s, cx, cy, kMovies[i]); }, 30))
         << "movie " << i << " did not play; log: " << ReadAll(dir / "log");
     // Well after its play command, so the press is not flushed.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     x.Run("xdotool key space");
-    ASSERT_TRUE(waitFor([&](const Shot& s) { return !s.Near(cx, cy, kMovies[i]); }, 5))
+    ASSERT_TRUE(waitFor([&](const Shot& s) { return !Near(s, cx, cy, kMovies[i]); }, 5))
         << "movie " << i << " was not skipped";
   }
-  EXPECT_TRUE(waitFor([&](const Shot& s) { return s.Near(cx, cy, kLogin) && s.Near(left + 20, top + 580, kLogin); }, 10))
+  EXPECT_TRUE(waitFor([&](const Shot& s) { return Near(s, cx, cy, kLogin) && Near(s, left + 20, top + 580, kLogin); }, 10))
       << "no login screen; log: " << ReadAll(dir / "log");
 }
 

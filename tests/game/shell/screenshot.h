@@ -1,6 +1,6 @@
-// Helpers of the tests that run the real program on a virtual X display:
-// reading the files its shell scripts leave (window information, logs) and
-// the screenshots they take as binary PPM ("P6") pictures.
+// What the tests of the real program on an X display share: reading the
+// files its shell commands leave, the fields of xwininfo's report, and the
+// screenshots ImageMagick's import writes as PPM.
 #pragma once
 
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace x_screen {
+namespace screenshot {
 
 inline std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -19,17 +19,15 @@ inline std::string ReadAll(const std::filesystem::path& path) {
   return s.str();
 }
 
-// The number after `name` in xwininfo's output ("Width: "), -1 when absent.
+// The number after `name` in xwininfo's report, -1 when it is missing.
 inline int Field(const std::string& text, const std::string& name) {
   const size_t at = text.find(name);
   return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
 }
 
-// A screenshot of the whole display.
 struct Shot {
   int w = 0, h = 0;
   std::vector<unsigned char> rgb;
-
   bool Read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::string magic;
@@ -41,21 +39,20 @@ struct Shot {
     in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
     return in.good();
   }
-  // The red, green and blue bytes at (x, y); null outside the picture.
-  const unsigned char* Pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= w || y >= h) return nullptr;
-    return rgb.data() + (static_cast<size_t>(y) * w + x) * 3;
+  const unsigned char* At(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * w + x) * 3; }
+  // Within `tolerance` steps of (r, g, b) on every channel: the 16-bit
+  // picture's white comes out as, for one, (255, 254, 255).
+  bool Near(int x, int y, int r, int g, int b, int tolerance = 8) const {
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    const unsigned char* p = At(x, y);
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
   }
-  // Each channel within `tolerance` of (r, g, b): the game's 16-bit picture
-  // comes out a few steps from the art's colours.
-  bool Near(int x, int y, int r, int g, int b, int tolerance) const {
-    const unsigned char* p = Pixel(x, y);
-    return p && std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
-           std::abs(p[2] - b) <= tolerance;
-  }
+  // Within a few steps of grey level v.
+  bool Is(int x, int y, int v) const { return Near(x, y, v, v, v); }
 };
 
-// The tools the scripts use; the name of the first one missing, or empty.
+// The tools the tests' scripts use; the name of the first one missing, or
+// empty.
 inline std::string MissingTool() {
   for (const char* tool : {"xvfb-run", "xwininfo", "xdotool", "import"}) {
     if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0) return tool;
@@ -63,8 +60,8 @@ inline std::string MissingTool() {
   return {};
 }
 
-// An empty folder of the test run's own (below WT_TEST_TMP), only the user
-// may enter: the program's runtime files go there.
+// An empty folder of the test run's own (below WT_TEST_TMP) that only the
+// user may enter: the program's runtime files go there.
 inline std::filesystem::path FreshFolder(const std::string& name) {
   const char* base = std::getenv("WT_TEST_TMP");
   const std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / name;
@@ -74,4 +71,4 @@ inline std::filesystem::path FreshFolder(const std::string& name) {
   return dir;
 }
 
-}  // namespace x_screen
+}  // namespace screenshot
