@@ -51,8 +51,8 @@ std::string Centre(const char* button) {
 }
 
 TEST(PlaycourtAir, FromTheLoginIntoAirAndHomeAgain) {
-  if (const std::string tool = screenshot::MissingTool(); !tool.empty()) GTEST_SKIP() << "no " << tool;
-  const std::filesystem::path dir = screenshot::FreshFolder("playcourt_air");
+  if (const std::string tool = screenshot::MissingXTool(); !tool.empty()) GTEST_SKIP() << "no " << tool;
+  const std::filesystem::path dir = screenshot::FreshRunFolder("playcourt_air");
   const std::filesystem::path data = dir / "demo";
   ASSERT_TRUE(wtbuild::BuildDemo(data));
   // Without the opening movies the login comes up at once.
@@ -64,28 +64,26 @@ TEST(PlaycourtAir, FromTheLoginIntoAirAndHomeAgain) {
     std::ofstream out(script);
     const std::string shot = "import -window root -depth 8 '" + d + "/";
     const Box home = wtbuild::hud3d::kHome;
-    out << "export XDG_RUNTIME_DIR='" << d << "' SDL_AUDIODRIVER=dummy WT_NO_MESSAGE_BOXES=1\n"
-        << "cd '" << data.string() << "'\n"
-        << "'" << PLAYCOURT_PATH << "' -win >'" << d << "/log' 2>&1 &\n"
-        << "p=$!\n"
-        // Where the window is (it changes size with the display mode).
-        << "where() { for i in $(seq 100); do xwininfo -name 'Wendel Tales' >'" << d
-        << "/'$1 2>/dev/null && grep -q IsViewable '" << d << "/'$1 && break; sleep 0.1; done;"
+    out << screenshot::LaunchScript(dir, data, PLAYCOURT_PATH)
+        // Waits (up to 20 s) for the window to be $2 pixels wide, the size of
+        // the display mode, and notes where it is then.
+        << "where() { for i in $(seq 200); do xwininfo -name 'Wendel Tales' >'" << d
+        << "/'$1 2>/dev/null && grep -q \"Width: $2\" '" << d << "/'$1 && break; sleep 0.1; done;"
         << " x=$(sed -n 's/.*Absolute upper-left X: *//p' '" << d << "/'$1);"
         << " y=$(sed -n 's/.*Absolute upper-left Y: *//p' '" << d << "/'$1); }\n"
-        << "sleep 1; where info; sleep 2\n"
+        << "sleep 2\n"
         << "xdotool type --delay 80 Kim; sleep 0.3; xdotool key Return; sleep 1.5\n"
         << "xdotool mousemove " << Centre("mainfree") << " click 1; sleep 1.5\n"
         << "xdotool mousemove " << Centre("hubair") << " click 1; sleep 2.5\n"
         << "xdotool mousemove " << Centre("popleveleasy") << " click 1; sleep 3\n"
-        << "xdotool mousemove " << Centre("popairwendel") << " click 1; sleep 5\n"
+        << "xdotool mousemove " << Centre("popairwendel") << " click 1\n"
         // The first Air game opens on its help page, in the game's display.
-        << "where info3d; " << shot << "help.ppm'\n"
+        << "where info3d 640; sleep 3; " << shot << "help.ppm'\n"
         << "xdotool mousemove " << Centre("helpairPlayGame") << " click 1; sleep 4.5\n"
-        << "where info3d; xdotool mousemove " << At(600, 60) << "; sleep 0.5\n"
+        << "xdotool mousemove " << At(600, 60) << "; sleep 0.5\n"
         << shot << "game.ppm'\n"
-        << "xdotool mousemove " << At(home.CentreX(), home.CentreY()) << " click 1; sleep 2.5\n"
-        << "where infohub; xdotool mousemove " << At(790, 10) << "; sleep 0.5\n"
+        << "xdotool mousemove " << At(home.CentreX(), home.CentreY()) << " click 1\n"
+        << "where infohub 800; sleep 2; xdotool mousemove " << At(790, 10) << "; sleep 0.5\n"
         << shot << "hub.ppm'\n"
         << "kill $p 2>/dev/null; sleep 0.3; kill -9 $p 2>/dev/null\n"
         << "for f in help game hub; do convert '" << d << "/'$f.ppm '" << d << "/'$f.png 2>/dev/null; done\n"
