@@ -2,6 +2,7 @@
 
 #include "game/games3d/air/air_pilot_popup.h"
 #include "game/games3d/air/air_screen.h"
+#include "game/games2d/balloon/balloon_screen.h"
 #include "game/shell/frontend/not_yet_screen.h"
 #include "game/shell/screen.h"
 
@@ -31,6 +32,22 @@ class NotYetAttempt : public GameAttempt {
 
  private:
   NotYetScreen screen;
+};
+
+// A 2D game's attempt: the starting points, the level and the retry flag,
+// set before Load.
+template <class GameScreen>
+class TileGameAttempt : public GameAttempt {
+ public:
+  explicit TileGameAttempt(const GameSetup& setup) {
+    screen.SetPoints(setup.startPoints);
+    screen.level = setup.level;
+    screen.isRetry = setup.retry;
+  }
+  Screen& GetScreen() override { return screen; }
+
+ private:
+  GameScreen screen;
 };
 
 // One attempt of Air: points, level and pilot, retry flag, in that order.
@@ -85,6 +102,7 @@ class ProgramGameScreens : public GameScreens {
  public:
   std::unique_ptr<GameAttempt> MakeAttempt(int game, const GameSetup& setup) override {
     if (game == kGameAir) return std::make_unique<AirAttempt>(setup);
+    if (game == kGameBalloon) return std::make_unique<TileGameAttempt<BalloonScreen>>(setup);
     return std::make_unique<NotYetAttempt>(game);
   }
   std::unique_ptr<PilotChoice> MakePilotChoice() override {
