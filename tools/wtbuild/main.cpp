@@ -2,16 +2,18 @@
 //   wtbuild demo <folder>   the complete demo data tree
 //   wtbuild saves <folder>  sample and malformed save files
 //   wtbuild savefuzz <folder>  seed inputs of the save-file fuzz target
-//   wtbuild lvlseeds <folder>  seed inputs of the level fuzz target
+//   wtbuild levelfuzz <folder>  seed inputs of the tile-level fuzz targets
+//   wtbuild lvlfuzz <folder>  seed inputs of the 3D ".lvl" level fuzz target
 #include <cstdio>
 #include <cstring>
 
 #include "tools/wtbuild/demo.h"
+#include "tools/wtbuild/level_objects.h"
 #include "tools/wtbuild/lvl.h"
 #include "tools/wtbuild/save_files.h"
 
 static int Usage() {
-  std::fprintf(stderr, "usage: wtbuild demo|saves|savefuzz|lvlseeds <folder>\n");
+  std::fprintf(stderr, "usage: wtbuild demo|saves|savefuzz|levelfuzz|lvlfuzz <folder>\n");
   return 2;
 }
 
@@ -23,7 +25,8 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "saves") == 0 && argc == 3) return wtbuild::WriteSampleSaves(argv[2]) ? 0 : 1;
   if (std::strcmp(argv[1], "savefuzz") == 0 && argc == 3) return wtbuild::WriteSaveFuzzSeeds(argv[2]) ? 0 : 1;
-  if (std::strcmp(argv[1], "lvlseeds") == 0 && argc == 3) return wtbuild::WriteLvlFuzzSeeds(argv[2]) ? 0 : 1;
+  if (std::strcmp(argv[1], "levelfuzz") == 0 && argc == 3) return wtbuild::WriteLevelFuzzSeeds(argv[2]) ? 0 : 1;
+  if (std::strcmp(argv[1], "lvlfuzz") == 0 && argc == 3) return wtbuild::WriteLvlFuzzSeeds(argv[2]) ? 0 : 1;
   std::fprintf(stderr, "wtbuild: unknown command '%s'\n", argv[1]);
   return Usage();
 }
