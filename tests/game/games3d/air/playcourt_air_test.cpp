@@ -23,24 +23,17 @@ using wtbuild::Rgba;
 using screenshot::Field;
 using screenshot::ReadAll;
 
-// A screenshot of the display; points are given in the game's window.
-struct Shot : screenshot::Shot {
-  int left = 0, top = 0;
+// A screenshot in the game window's coordinates, read with the window's
+// place from xwininfo's report.
+struct Shot : screenshot::WindowShot {
   bool Read(const std::string& path, const std::string& info) {
-    left = Field(info, "Absolute upper-left X: ");
-    top = Field(info, "Absolute upper-left Y: ");
-    return screenshot::Shot::Read(path) && left >= 0 && top >= 0;
+    return WindowShot::Read(path, Field(info, "Absolute upper-left X: "), Field(info, "Absolute upper-left Y: "));
   }
   Rgba At(int x, int y) const {
-    x += left;
-    y += top;
-    if (x < 0 || y < 0 || x >= w || y >= h) return Rgba{0, 0, 0, 0};
-    const unsigned char* p = screenshot::Shot::At(x, y);
-    return Rgba{p[0], p[1], p[2], 255};
+    const unsigned char* p = Pixel(x, y);
+    return p ? Rgba{p[0], p[1], p[2], 255} : Rgba{0, 0, 0, 0};
   }
-  bool Is(int x, int y, Rgba c, int tolerance = 10) const {
-    return Near(x + left, y + top, c.r, c.g, c.b, tolerance);
-  }
+  bool Is(int x, int y, Rgba c, int tolerance = 10) const { return Near(x, y, c.r, c.g, c.b, tolerance); }
 };
 
 std::string At(int x, int y) { return "$((x + " + std::to_string(x) + ")) $((y + " + std::to_string(y) + "))"; }
