@@ -87,4 +87,25 @@ struct Shot {
   bool Is(int x, int y, int v) const { return Near(x, y, v, v, v); }
 };
 
+// A screenshot read in a window's coordinates: (0, 0) is the window's
+// top-left corner on the display.
+struct WindowShot : Shot {
+  int left = 0, top = 0;
+  bool Read(const std::filesystem::path& path, int windowLeft, int windowTop) {
+    left = windowLeft;
+    top = windowTop;
+    return left >= 0 && top >= 0 && Shot::Read(path);
+  }
+  // The red, green and blue bytes at (x, y) of the window; null outside the
+  // picture.
+  const unsigned char* Pixel(int x, int y) const {
+    x += left;
+    y += top;
+    return x < 0 || y < 0 || x >= w || y >= h ? nullptr : At(x, y);
+  }
+  bool Near(int x, int y, int r, int g, int b, int tolerance = 8) const {
+    return Shot::Near(x + left, y + top, r, g, b, tolerance);
+  }
+};
+
 }  // namespace screenshot
