@@ -935,19 +935,27 @@ bool PipeScreen::TurnSwitchInReach() {
   const int x = Trunc(h.GetX());
   const int y = Trunc(h.GetY());
   const Rect reach{x - 24, y + HeroBoundsTop(), x + 24, y};
-  TileObject* sw = FindDown(LayerAt(0), kTypeSwitch, nullptr, [&](TileObject* s) {
-    if (!HasArt(*s)) return false;
-    Rect box = ObjectBox(*s);
-    box.Deflate(8);
-    return Overlap(box, reach);
-  });
+  TileObject* sw = SwitchUnder(reach);
   if (!sw) return false;
+  TurnSwitch(sw);
+  RequestPositiveComment(false);
+  return true;
+}
+
+TileObject* PipeScreen::SwitchUnder(const Rect& box) {
+  return FindDown(LayerAt(0), kTypeSwitch, nullptr, [&box](TileObject* sw) {
+    if (!HasArt(*sw)) return false;
+    Rect r = ObjectBox(*sw);
+    r.Deflate(8);
+    return Overlap(r, box);
+  });
+}
+
+void PipeScreen::TurnSwitch(TileObject* sw) {
   sw->SetFrame(0);
   ToggleGates(sw->linkId);
   Play(pipe_game::kSwitchFlip);
   Play(pipe_game::kPathwayOpen);
-  RequestPositiveComment(false);
-  return true;
 }
 
 // --- level objects --------------------------------------------------------------
@@ -986,37 +994,29 @@ void PipeScreen::RemovePipeSprite(TileLayer* layer, int index) {
 // --- the creatures --------------------------------------------------------------
 
 void PipeScreen::UpdateAnts() {
-  static const CreatureKind kAnt{
-      kTypeAnt, 2.0f, 20, {2, 0, 2, 2}, 63, pipe_game::kAntsMove, {pipe_game::kAntLeft, pipe_game::kAntRight, pipe_game::kAntUp, pipe_game::kAntDown}};
+  using namespace pipe_game;
+  static const CreatureKind kAnt{kTypeAnt, 2.0f, 20, {2, 0, 2, 2}, 63, kAntsMove, {kAntLeft, kAntRight, kAntUp, kAntDown}};
   UpdateCreatures(kAnt);
 }
 
 void PipeScreen::UpdateSpiders() {
-  static const CreatureKind kSpider{kTypeSpider,
-                                    1.5f,
-                                    40,
-                                    {8, 0, 16, 16},
-                                    63,
-                                    pipe_game::kAntsMove,
-                                    {pipe_game::kSpiderLeft, pipe_game::kSpiderRight, pipe_game::kSpiderUp, pipe_game::kSpiderDown}};
+  using namespace pipe_game;
+  static const CreatureKind kSpider{
+      kTypeSpider, 1.5f, 40, {8, 0, 16, 16}, 63, kAntsMove, {kSpiderLeft, kSpiderRight, kSpiderUp, kSpiderDown}};
   UpdateCreatures(kSpider);
 }
 
 void PipeScreen::UpdateInchworms() {
   // The insets depend on the worm's direction and the hero's jump.
-  static const CreatureKind kInchworm{kTypeInchworm,
-                                      0.5f,
-                                      20,
-                                      {0, 0, 8, 8},
-                                      63,
-                                      pipe_game::kAntsMove,
-                                      {pipe_game::kInchLeft, pipe_game::kInchRight, pipe_game::kInchUp, pipe_game::kInchDown}};
+  using namespace pipe_game;
+  static const CreatureKind kInchworm{
+      kTypeInchworm, 0.5f, 20, {0, 0, 8, 8}, 63, kAntsMove, {kInchLeft, kInchRight, kInchUp, kInchDown}};
   UpdateCreatures(kInchworm);
 }
 
 void PipeScreen::UpdateFlies() {
-  static const CreatureKind kFly{
-      kTypeFly, 3.0f, 20, {2, 2, 2, 2}, 31, pipe_game::kFlyBuzz, {pipe_game::kFlyLeft, pipe_game::kFlyRight, nullptr, nullptr}};
+  using namespace pipe_game;
+  static const CreatureKind kFly{kTypeFly, 3.0f, 20, {2, 2, 2, 2}, 31, kFlyBuzz, {kFlyLeft, kFlyRight, nullptr, nullptr}};
   UpdateCreatures(kFly);
 }
 
@@ -1238,12 +1238,7 @@ bool PipeScreen::BounceCreature(LevelItem* c, Rect box) {
 }
 
 bool PipeScreen::InchwormCanTurnSwitch(Rect probe) {
-  TileObject* sw = FindDown(LayerAt(0), kTypeSwitch, nullptr, [&probe](TileObject* s) {
-    if (!HasArt(*s)) return false;
-    Rect r = ObjectBox(*s);
-    r.Deflate(8);
-    return Overlap(r, probe);
-  });
+  TileObject* sw = SwitchUnder(probe);
   if (!sw || !hero) return false;
   const Animation* a = hero->animation.Get();
   const int hb = a ? a->BoundsLeft() : 0;
@@ -1259,16 +1254,8 @@ bool PipeScreen::InchwormCanTurnSwitch(Rect probe) {
 }
 
 bool PipeScreen::InchwormTurnSwitch(Rect box) {
-  TileObject* sw = FindDown(LayerAt(0), kTypeSwitch, nullptr, [&box](TileObject* s) {
-    if (!HasArt(*s)) return false;
-    Rect r = ObjectBox(*s);
-    r.Deflate(8);
-    return Overlap(r, box);
-  });
+  TileObject* sw = SwitchUnder(box);
   if (!sw) return false;
-  sw->SetFrame(0);
-  ToggleGates(sw->linkId);
-  Play(pipe_game::kSwitchFlip);
-  Play(pipe_game::kPathwayOpen);
+  TurnSwitch(sw);
   return true;
 }

@@ -182,6 +182,11 @@ class PipeScreen : public games2d::TileGameScreen {
   template <class Match>
   TileObject* FindDown(TileLayer* layer, int32_t type, int* index, Match match);
 
+  // The first switch of slot 0, from the last down, whose box shrunk by 8
+  // overlaps the box; turning it toggles its gates with their sounds.
+  TileObject* SwitchUnder(const Rect& box);
+  void TurnSwitch(TileObject* sw);
+
   void UpdateCreatures(const CreatureKind& kind);
   // Steps 3 to 9 of a creature's update; false when a closed gate holds it
   // (the pass ends).

@@ -250,7 +250,9 @@ TEST_F(PipeCreatures, FlyWobblesTwentyFiveEachSide) {
     s->UpdateFlies();
     low = std::min(low, fly->GetY());
     high = std::max(high, fly->GetY());
-    if (i == 24) EXPECT_EQ(fly->GetY(), 225.0f);
+    if (i == 24) {
+      EXPECT_EQ(fly->GetY(), 225.0f);
+    }
   }
   EXPECT_EQ(low, 175.0f);
   EXPECT_EQ(high, 225.0f);
@@ -275,7 +277,9 @@ TEST_F(PipeCreatures, InchwormTurnsTheSwitchAtFrameEighteen) {
     h.Step(1);
     s->UpdateInchworms();
     EXPECT_EQ(worm->GetX(), x);
-    if (worm->GetFrame() < 18) EXPECT_EQ(gate->param1, 0);
+    if (worm->GetFrame() < 18) {
+      EXPECT_EQ(gate->param1, 0);
+    }
   }
   EXPECT_EQ(gate->param1, 1);
   EXPECT_EQ(worm->legFrames, 120);
