@@ -15,27 +15,30 @@
 #include "tools/wtbuild/demo.h"
 #include "tools/wtbuild/frontend_manifest.h"
 #include "tools/wtbuild/save_files.h"
-#include "x_screen.h"
+#include "game/shell/screenshot.h"
 
 namespace {
 
 using wtbuild::Box;
 using wtbuild::Rgba;
 
-using x_screen::Field;
-using x_screen::ReadAll;
+using screenshot::Field;
+using screenshot::ReadAll;
 
 // A screenshot, read in the window's coordinates.
-struct Shot : x_screen::Shot {
+struct Shot : screenshot::Shot {
   int left = 0, top = 0;
   bool Read(const std::string& path, int windowLeft, int windowTop) {
     left = windowLeft;
     top = windowTop;
-    return x_screen::Shot::Read(path);
+    return screenshot::Shot::Read(path);
   }
-  Rgba At(int x, int y) const {
-    const unsigned char* p = Pixel(x + left, y + top);
-    return p ? Rgba{p[0], p[1], p[2], 255} : Rgba{0, 0, 0, 0};
+  Rgba Colour(int x, int y) const {
+    x += left;
+    y += top;
+    if (x < 0 || y < 0 || x >= w || y >= h) return Rgba{0, 0, 0, 0};
+    const unsigned char* p = At(x, y);
+    return Rgba{p[0], p[1], p[2], 255};
   }
   // About `c`: the 16-bit picture rounds each channel down a few steps.
   bool Is(int x, int y, Rgba c) const { return Near(x + left, y + top, c.r, c.g, c.b, 12); }
@@ -83,16 +86,8 @@ std::string Rest(const char* screen) {
 }
 
 TEST(PlaycourtHub, ReachesTheHubThePopupAndTheHighScores) {
-  for (const char* tool : {"xvfb-run", "xwininfo", "xdotool", "import"}) {
-    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0) {
-      GTEST_SKIP() << "no " << tool;
-    }
-  }
-  const char* base = std::getenv("WT_TEST_TMP");
-  const std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "playcourt_hub";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  if (const std::string tool = screenshot::MissingXTool(); !tool.empty()) GTEST_SKIP() << "no " << tool;
+  const std::filesystem::path dir = screenshot::FreshRunFolder("playcourt_hub");
   const std::filesystem::path data = dir / "demo";
   ASSERT_TRUE(wtbuild::BuildDemo(data));
   // Two players already hold the overall table.
@@ -108,14 +103,7 @@ TEST(PlaycourtHub, ReachesTheHubThePopupAndTheHighScores) {
   {
     std::ofstream out(script);
     const std::string shot = "import -window root -depth 8 '" + d + "/";
-    out << "export XDG_RUNTIME_DIR='" << d << "' SDL_AUDIODRIVER=dummy WT_NO_MESSAGE_BOXES=1\n"
-        << "cd '" << data.string() << "'\n"
-        << "'" << PLAYCOURT_PATH << "' -win >'" << d << "/log' 2>&1 &\n"
-        << "p=$!\n"
-        << "for i in $(seq 200); do sleep 0.1; xwininfo -name 'Wendel Tales' >'" << d
-        << "/info' 2>/dev/null && grep -q IsViewable '" << d << "/info' && break; done\n"
-        << "x=$(sed -n 's/.*Absolute upper-left X: *//p' '" << d << "/info')\n"
-        << "y=$(sed -n 's/.*Absolute upper-left Y: *//p' '" << d << "/info')\n"
+    out << screenshot::LaunchScript(dir, data, PLAYCOURT_PATH)
         // near X Y R G B: the window's pixel at (X, Y) is about (R, G, B).
         << "near() { import -window root -depth 8 -crop 1x1+$((x + $1))+$((y + $2)) txt:- 2>/dev/null |"
            " awk -F'[(),]' -v r=$3 -v g=$4 -v b=$5 'NR == 2 { d = ($3 - r) ^ 2 + ($4 - g) ^ 2 + ($5 - b) ^ 2;"
@@ -173,7 +161,7 @@ TEST(PlaycourtHub, ReachesTheHubThePopupAndTheHighScores) {
   Shot high;
   ASSERT_TRUE(high.Read(d + "/high.ppm", left, top)) << log;
   // The rows lie on the picture's table; its colour where no row is.
-  const Rgba paper = high.At(428, 480);
+  const Rgba paper = high.Colour(428, 480);
   EXPECT_GT(high.Share(Button("hubhome").box, Button("hubhome").colour), 0.5) << log;
   const auto inked = [&](const Box& b) { return static_cast<int>((1 - high.Share(b, paper)) * b.w * b.h + 0.5); };
   EXPECT_GT(inked(Box{178, 204, 120, 26}), 20) << "Ann's row; " << log;

@@ -12,12 +12,20 @@
 #include <thread>
 #include <vector>
 
-#include "x_screen.h"
-
 namespace {
 
-using x_screen::Field;
-using x_screen::ReadAll;
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int Field(const std::string& text, const std::string& name) {
+  size_t at = text.find(name);
+  if (at == std::string::npos) return -1;
+  return std::atoi(text.c_str() + at + name.size());
+}
 
 TEST(PlaycourtPicture, WindowedStartShowsTheEightHundredBySixHundredPicture) {
   // A display of its own, so no other test's window can be taken for ours.
