@@ -4,6 +4,7 @@
 #include "tools/wtbuild/balloon_data.h"
 #include "tools/wtbuild/frontend_demo.h"
 #include "tools/wtbuild/model3d.h"
+#include "tools/wtbuild/pipe_data.h"
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qvf.h"
 #include "tools/wtbuild/tiles.h"
@@ -35,6 +36,7 @@ bool BuildDemo(const std::filesystem::path& root) {
   if (!WriteFrontEndDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the front end\n"), false;
   if (!WriteAirDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the Air game\n"), false;
   if (!WriteDemoBalloon(root)) return std::fprintf(stderr, "wtbuild: cannot write the Balloon game\n"), false;
+  if (!WriteDemoPipe(root)) return std::fprintf(stderr, "wtbuild: cannot write the Pipe game\n"), false;
   return true;
 }
 

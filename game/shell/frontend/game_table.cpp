@@ -3,6 +3,7 @@
 #include "game/games3d/air/air_pilot_popup.h"
 #include "game/games3d/air/air_screen.h"
 #include "game/games2d/balloon/balloon_screen.h"
+#include "game/games2d/pipe/pipe_screen.h"
 #include "game/shell/frontend/not_yet_screen.h"
 #include "game/shell/screen.h"
 
@@ -103,6 +104,7 @@ class ProgramGameScreens : public GameScreens {
   std::unique_ptr<GameAttempt> MakeAttempt(int game, const GameSetup& setup) override {
     if (game == kGameAir) return std::make_unique<AirAttempt>(setup);
     if (game == kGameBalloon) return std::make_unique<TileGameAttempt<BalloonScreen>>(setup);
+    if (game == kGamePipe) return std::make_unique<TileGameAttempt<PipeScreen>>(setup);
     return std::make_unique<NotYetAttempt>(game);
   }
   std::unique_ptr<PilotChoice> MakePilotChoice() override {
