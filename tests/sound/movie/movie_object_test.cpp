@@ -9,7 +9,7 @@
 #include "platform/movie/movie_fixtures.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/mixer.h"
-#include "sound/bink_movie_object.h"
+#include "sound/movie/bink_movie_object.h"
 #include "sound/direct_sound_driver.h"
 #include "sound/miles_sound_driver.h"
 #include "sound/sound_driver.h"
