@@ -19,6 +19,10 @@
 #include "sound/sound_driver.h"
 #include "sound/sound_info.h"
 
+static_assert(GameApplication::kEngineSoundFlags ==
+                  (SoundInfo::kExclusive | SoundInfo::kStereo | SoundInfo::kKeepRunning),
+              "the engine asks for every output feature a driver may offer");
+
 const char* const GameApplication::kInstallHint =
     "\nPlease make sure DirectX and the game are properly installed,\n"
     "and that you have at least 16 MB RAM and 32MB free hard disk space,\n";
@@ -149,14 +153,14 @@ void GameApplication::ConfigureVideo() {
 
 void GameApplication::ConfigureSound() {
   soundInfo_->window = MainWindowHandle();
-  soundInfo_->flags = 7;
+  soundInfo_->flags = kEngineSoundFlags;
 }
 
 void GameApplication::ConfigureMovie() {
   movieInfo_->window = MainWindowHandle();
   movieInfo_->soundDriver = soundDriver_;
   movieInfo_->videoDriver = videoDriver_;
-  movieInfo_->quality = 119;
+  movieInfo_->quality = MovieInfo::kEngineQuality;
   movieInfo_->reserved = 0;
 }
 
@@ -210,7 +214,7 @@ bool GameApplication::Init() {
     }
   }
   soundInfo_->window = MainWindowHandle();
-  soundInfo_->flags = 7;
+  soundInfo_->flags = kEngineSoundFlags;
   ConfigureSound();
   if (!soundDriver_->Init(soundInfo_)) {
     bool goOn = ShowMessage(

@@ -24,6 +24,13 @@ class PixelBuffer;
 
 // The record handed to an optional movie player.
 struct MovieInfo {
+  // The setting the engine hands a movie player with its record. The value is
+  // the movie library's own word: the engine passes it on and never reads it,
+  // and no player of this system looks at it (the movie widgets of
+  // sound/movie/ drive their own decoder), so only its place in the record is
+  // kept.
+  static constexpr std::int32_t kEngineQuality = 119;
+
   void* window = nullptr;
   SoundDriver* soundDriver = nullptr;
   VideoDriver* videoDriver = nullptr;
@@ -97,6 +104,12 @@ class GameApplication : public SingleWinApp {
 
   // The shared tail of the start-up messages.
   static const char* const kInstallHint;
+  // The sound output the engine asks for before the game's ConfigureSound
+  // hook has its say: exclusive access, stereo, and the device kept running
+  // while idle, the richest output a driver may offer. A game that wants
+  // less (this one asks for shared mono output) writes its own flags in the
+  // hook, which runs after the engine's defaults.
+  static constexpr std::uint32_t kEngineSoundFlags = 7;
 
  protected:
   // How each engine object is made. A derived class (or a test) may make
