@@ -42,7 +42,6 @@ int64_t Bytes(const std::vector<DirtyRect>& v) {
 void RunPresent(benchmark::State& state, bool sdl, const std::vector<DirtyRect>& rects) {
   platform::HeadlessDisplaySystem headless;
   platform::SetDisplaySystem(sdl ? nullptr : &headless);
-  setenv("WT_NO_MESSAGE_BOXES", "1", 1);
   {
     DirectDrawVideoDriver driver;
     VideoInfo info;

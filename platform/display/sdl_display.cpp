@@ -311,8 +311,6 @@ void SdlDisplaySystem::UpdateWindow(NativeWindow) {
 
 void SdlDisplaySystem::ShowError(const char* caption, const char* text) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
-  const char* quiet = std::getenv("WT_NO_MESSAGE_BOXES");
-  if (quiet && *quiet) return;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }
 

@@ -252,6 +252,18 @@ class SdlWindowSystem final : public WindowSystem {
 
   void PostMessage(const Message& m) override { queue_.push_back(m); }
 
+  bool WaitMessage(std::int64_t timeoutUs) override {
+    if (queue_.empty()) Pump();
+    if (!queue_.empty() || !videoStarted_ || timeoutUs <= 0) return !queue_.empty();
+    // Whole milliseconds, rounded up: waking a little late is harmless, while
+    // waking early would only run a turn with nothing to do.
+    const std::int64_t ms = std::min<std::int64_t>((timeoutUs + 999) / 1000, 1000);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) Translate(e);
+    Pump();
+    return !queue_.empty();
+  }
+
   std::int64_t DefaultProcedure(const Message& m) override {
     if (m.type == kMsgSetCursor) SDL_ShowCursor(SDL_ENABLE);
     return WindowSystem::DefaultProcedure(m);

@@ -109,6 +109,10 @@ class WindowSystem {
   // Takes the oldest pending message without waiting; false when none.
   virtual bool PeekMessage(Message& out) = 0;
   virtual void PostMessage(const Message& m) = 0;
+  // Waits until a message is pending or timeoutUs microseconds have passed,
+  // whichever comes first; true when a message is pending. Returns at once
+  // when one already is (posted ones included).
+  virtual bool WaitMessage(std::int64_t timeoutUs) = 0;
   void PostQuitMessage(int code);
   // Hands a message to the window procedure (0 without a window).
   std::int64_t DispatchMessage(const Message& m);
@@ -147,8 +151,12 @@ void InstallWindowSystem(std::unique_ptr<WindowSystem> system);
 // The SDL2 form. Creating it does not open a window yet.
 std::unique_ptr<WindowSystem> MakeSdlWindowSystem();
 
-// The scripted form: messages come from a queue the caller fills, message
-// boxes print to stderr and take their answers from a list.
+// The form without a display: messages come from a queue the caller fills,
+// key and mouse-button state and the pointer are plain settings, message
+// boxes print to stderr and are answered OK (nobody is there to answer
+// otherwise), and waiting never blocks, since time in such a run is whatever
+// its clock says. Runs without a screen use it; tests build their scripts and
+// records on it (tests/support).
 class HeadlessWindowSystem : public WindowSystem {
  public:
   bool RaiseRunningInstance(const std::string& name) override;
@@ -156,11 +164,11 @@ class HeadlessWindowSystem : public WindowSystem {
   bool HasWindow() const override { return hasWindow_; }
   void DestroyWindow() override;
   void* NativeWindow() const override { return nullptr; }
-  void RaiseWindow() override { ++raised; }
+  void RaiseWindow() override {}
 
   bool PeekMessage(Message& out) override;
   void PostMessage(const Message& m) override { queue.push_back(m); }
-  std::int64_t DefaultProcedure(const Message& m) override;
+  bool WaitMessage(std::int64_t timeoutUs) override;
 
   bool GetUpdateRect(WindowRect& out) const override;
   void InvalidateRect(const WindowRect& r) override;
@@ -177,21 +185,10 @@ class HeadlessWindowSystem : public WindowSystem {
   void SetCursorPos(int x, int y) override;
   void ClipCursor(const WindowRect* r) override;
 
-  // Script and record.
-  struct Box {
-    std::string text, caption;
-    MessageBoxButtons buttons;
-  };
+  // Input and state.
   std::deque<Message> queue;
-  std::vector<Box> boxes;
-  std::deque<MessageBoxResult> answers;  // empty: OK
-  std::vector<std::uint32_t> defaultProcessed;  // messages that reached the default procedure
   std::vector<int> keysDown;
   std::vector<int> keysToggled;
-  bool otherInstanceRunning = false;
-  bool failCreate = false;
-  int raiseRequests = 0;  // asks sent to the other instance
-  int raised = 0;
   std::string title;
   bool cursorVisible = true;
   int cursorX = 0, cursorY = 0;

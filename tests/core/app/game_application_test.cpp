@@ -8,11 +8,12 @@
 #include "game_doubles.h"
 #include "graphics/video/dirty_rects.h"
 #include "platform/window/window.h"
+#include "support/scripted_window_system.h"
 
 namespace {
 
 using namespace doubles;
-using platform::HeadlessWindowSystem;
+using test_support::ScriptedWindowSystem;
 
 const std::string kHint =
     "\nPlease make sure DirectX and the game are properly installed,\n"
@@ -23,7 +24,7 @@ std::string Turn(doubles::TestGame& game);
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto ws = std::make_unique<HeadlessWindowSystem>();
+    auto ws = std::make_unique<ScriptedWindowSystem>();
     windows = ws.get();
     platform::InstallWindowSystem(std::move(ws));
     Timer::SetClock(&clock);
@@ -57,7 +58,7 @@ class GameTest : public ::testing::Test {
   }
 
   ScriptedClock clock;
-  HeadlessWindowSystem* windows = nullptr;
+  ScriptedWindowSystem* windows = nullptr;
 };
 
 TEST_F(GameTest, StartUpCreatesEverythingInOrder) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/headless_display.h"
+#include "support/scripted_display_system.h"
+
+using test_support::ScriptedDisplaySystem;
 
 namespace platform {
 namespace {
@@ -16,7 +19,7 @@ std::unique_ptr<Surface> Make(Display& d, SurfaceKind kind, int w = 0, int h = 0
 }
 
 TEST(MemoryDisplay, BlitClipsToBothSurfaces) {
-  HeadlessDisplaySystem sys;
+  ScriptedDisplaySystem sys;
   sys.desktopWidth = 20;
   sys.desktopHeight = 10;
   auto display = sys.CreateDisplay(nullptr);
@@ -42,7 +45,7 @@ TEST(MemoryDisplay, BlitClipsToBothSurfaces) {
 }
 
 TEST(MemoryDisplay, FlipSwapsAndLostSurfacesRestoreEmpty) {
-  HeadlessDisplaySystem sys;
+  ScriptedDisplaySystem sys;
   auto display = sys.CreateDisplay(nullptr);
   ASSERT_EQ(display->SetCooperativeLevel(nullptr, CooperativeLevel::kExclusiveFullScreen), DisplayStatus::kOk);
   ASSERT_EQ(display->SetMode(640, 480, 16), DisplayStatus::kOk);
@@ -66,7 +69,7 @@ TEST(MemoryDisplay, FlipSwapsAndLostSurfacesRestoreEmpty) {
 }
 
 TEST(MemoryDisplay, InjectedFailuresCountDown) {
-  HeadlessDisplaySystem sys;
+  ScriptedDisplaySystem sys;
   sys.Fail(DisplayOp::kCreateDisplay, DisplayStatus::kFailed, 2, 1);
   EXPECT_NE(sys.CreateDisplay(nullptr), nullptr);  // skipped
   EXPECT_EQ(sys.CreateDisplay(nullptr), nullptr);

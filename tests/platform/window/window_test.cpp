@@ -1,8 +1,11 @@
 #include "platform/window/window.h"
+#include "support/scripted_window_system.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/window/sdl_keys.h"
+
+using test_support::ScriptedWindowSystem;
 
 namespace {
 
@@ -67,7 +70,7 @@ TEST(SdlKeys, TextBecomesSingleByteCharacters) {
 }
 
 TEST(HeadlessWindow, DestroySendsTheDestroyMessageAtOnce) {
-  HeadlessWindowSystem ws;
+  ScriptedWindowSystem ws;
   std::vector<std::uint32_t> seen;
   ASSERT_TRUE(ws.CreateMainWindow("Wendel Tales", [&](const Message& m) {
     seen.push_back(m.type);
@@ -82,7 +85,7 @@ TEST(HeadlessWindow, DestroySendsTheDestroyMessageAtOnce) {
 }
 
 TEST(HeadlessWindow, MessageBoxesAreRecordedAndAnsweredFromTheScript) {
-  HeadlessWindowSystem ws;
+  ScriptedWindowSystem ws;
   ws.answers = {MessageBoxResult::Cancel, MessageBoxResult::Cancel};
   EXPECT_EQ(ws.ShowMessageBox("t", "c", MessageBoxButtons::OkCancel), MessageBoxResult::Cancel);
   // A box with OK alone can only be answered with OK.
@@ -94,7 +97,7 @@ TEST(HeadlessWindow, MessageBoxesAreRecordedAndAnsweredFromTheScript) {
 }
 
 TEST(HeadlessWindow, CursorStaysInsideItsClip) {
-  HeadlessWindowSystem ws;
+  ScriptedWindowSystem ws;
   WindowRect clip{10, 10, 100, 50};
   ws.ClipCursor(&clip);
   ws.SetCursorPos(-20, 300);
