@@ -134,6 +134,10 @@ bool GameApplication::ParseOption() {
     flags_ |= 1u;
     return true;
   }
+  if (EqualsNoCase(word, "norest")) {
+    restWhenIdle_ = false;
+    return true;
+  }
   return WinApp::ParseOption();
 }
 
@@ -344,6 +348,7 @@ bool GameApplication::RunFrame() {
     UpdateEngine(framePeriod_);
     Update();
     ++frameNumber_;
+    drawnSinceUpdate_ = false;
   } else {
     Idle();
   }
@@ -353,7 +358,26 @@ bool GameApplication::RunFrame() {
   }
   Draw();
   skippedDraws_ = 0;
+  drawnSinceUpdate_ = true;
   return true;
+}
+
+std::int64_t GameApplication::RestMicroseconds() {
+  if (!restWhenIdle_ || !IsRunning() || quitRequest_ || pauseToggleRequest_ || !frameTimer_ || !pauseTimer_ ||
+      frameNumber_ <= 0) {
+    return 0;
+  }
+  const std::int64_t period = framePeriod_;
+  // An update runs once its timer has passed the due time, hence the one
+  // microsecond more.
+  if (paused_) {
+    const std::int64_t wait = lastPausedUpdate_ + period - pauseTimer_->ElapsedMicroseconds() + 1;
+    return wait > 0 ? wait : 0;
+  }
+  if (!drawnSinceUpdate_) return 0;
+  const std::int64_t due = period * static_cast<std::int64_t>(frameNumber_);
+  const std::int64_t wait = due - frameTimer_->ElapsedMicroseconds() + 1;
+  return wait > 0 ? wait : 0;
 }
 
 void GameApplication::UpdateEngine(int elapsedUs) {

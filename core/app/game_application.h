@@ -60,6 +60,13 @@ class GameApplication : public SingleWinApp {
   void Exit() override;
   bool ParseOption() override;
   int HandleMessage(int event, int a, int b, int c, int modifiers) override;
+  // The rest rule: once the picture of the last update has been drawn and
+  // no update is due, the loop waits for the next message or the next due
+  // update (while paused: the next paused update) instead of turning at
+  // once. It holds however Draw presents, with or without the wait for the
+  // vertical blank, since it looks only at what RunFrame did: a turn that
+  // drew its picture and has no update due has nothing left to do.
+  std::int64_t RestMicroseconds() override;
 
   virtual void ConfigureVideo();
   virtual void ConfigureSound();
@@ -85,6 +92,10 @@ class GameApplication : public SingleWinApp {
   void UpdateEngine(int elapsedUs);
   void SetFrameRate(float updatesPerSecond);
   void RequestQuit() { quitRequest_ = true; }
+  // The one switch of the rest rule; off, the loop turns without ever
+  // waiting, as the original's did (the option "norest" turns it off too).
+  void SetRestWhenIdle(bool rest) { restWhenIdle_ = rest; }
+  bool GetRestWhenIdle() const { return restWhenIdle_; }
 
   VideoInfo* GetVideoInfo() const { return videoInfo_; }
   VideoDriver* GetVideoDriver() const { return videoDriver_; }
@@ -155,6 +166,8 @@ class GameApplication : public SingleWinApp {
   int skippedDraws_ = 0;
   int maxSkippedDraws_ = 4;
   std::int64_t lastPausedUpdate_ = 0;
+  bool restWhenIdle_ = true;
+  bool drawnSinceUpdate_ = false;  // the picture shows the last update
   ResourceCache resourceCache_;
 };
 

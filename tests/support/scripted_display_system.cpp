@@ -31,6 +31,7 @@ class RecordingDisplay : public Display {
   }
   DisplayStatus WaitForVerticalBlank() override {
     ++system_->vblankWaits;
+    if (system_->onVerticalBlank) system_->onVerticalBlank();
     return inner_->WaitForVerticalBlank();
   }
   DisplayStatus CreateSurface(const platform::SurfaceRequest& request,

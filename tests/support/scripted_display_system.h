@@ -4,6 +4,7 @@
 // vertical-blank waits and committed pictures.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@ class ScriptedDisplaySystem : public platform::HeadlessDisplaySystem {
   void LoseAllSurfaces();
   // Whether messages and debug lines also go to stderr (off by default).
   bool echo = false;
+  // Runs at every vertical-blank wait, after it is counted: a test moves its
+  // clock on here as a real wait would take time.
+  std::function<void()> onVerticalBlank;
 
   // --- record ---
   struct Message {

@@ -16,6 +16,7 @@
 #include "sound/sound_database.h"
 #include "sound/sound_driver.h"
 #include "sound/sound_info.h"
+#include "support/scripted_clock.h"
 
 namespace doubles {
 
@@ -25,16 +26,7 @@ inline std::vector<std::string>& Log() {
 }
 inline void Note(const std::string& s) { Log().push_back(s); }
 
-class ScriptedClock : public TimerClock {
- public:
-  bool ReadCounter(int64_t* counts) override {
-    *counts = now;
-    return true;
-  }
-  int64_t Frequency() override { return 1000000; }
-  int64_t ReadMilliseconds() override { return now / 1000; }
-  int64_t now = 1000000;
-};
+using ScriptedClock = test_support::ScriptedClock;
 
 class RecordingVideoDriver : public VideoDriver {
  public:

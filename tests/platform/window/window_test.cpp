@@ -111,4 +111,43 @@ TEST(HeadlessWindow, CursorStaysInsideItsClip) {
   EXPECT_EQ(x, -20);
 }
 
+// The headless form never blocks: its time is whatever the run's clock says.
+TEST(HeadlessWindow, WaitingReturnsAtOnceAndTellsWhetherAMessageWaits) {
+  HeadlessWindowSystem ws;
+  EXPECT_FALSE(ws.WaitMessage(1000000000));
+  Message m;
+  m.type = kMsgMouseMove;
+  ws.PostMessage(m);
+  EXPECT_TRUE(ws.WaitMessage(1000000000));
+  EXPECT_TRUE(ws.WaitMessage(0));
+}
+
+TEST(ScriptedWindow, AWaitEndsWithTheFirstMessageOrAtItsTimeout) {
+  test_support::ScriptedClock clock;
+  ScriptedWindowSystem ws;
+  ws.clock = &clock;
+  const int64_t start = clock.now;
+  Message m;
+  m.type = kMsgMouseMove;
+  ws.PostAt(start + 5000, m);
+  ws.PostAt(start + 2000, m);
+  // Nothing arrives within the first 1000 microseconds: the wait takes them.
+  EXPECT_FALSE(ws.WaitMessage(1000));
+  EXPECT_EQ(clock.now, start + 1000);
+  // The earlier of the two arrivals ends the next wait, long before its end.
+  EXPECT_TRUE(ws.WaitMessage(1000000));
+  EXPECT_EQ(clock.now, start + 2000);
+  EXPECT_EQ(ws.queue.size(), 1u);
+  // A message already waiting ends a wait at once.
+  EXPECT_TRUE(ws.WaitMessage(1000000));
+  EXPECT_EQ(clock.now, start + 2000);
+  Message out;
+  ASSERT_TRUE(ws.PeekMessage(out));
+  EXPECT_FALSE(ws.PeekMessage(out));
+  // Arrivals are handed out by a look at the queue once their time has come.
+  clock.now = start + 5000;
+  EXPECT_TRUE(ws.PeekMessage(out));
+  EXPECT_EQ(ws.waits, (std::vector<int64_t>{1000, 1000000, 1000000}));
+}
+
 }  // namespace
