@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -19,10 +23,37 @@ inline uint32_t From555(uint32_t p) {
   return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
 }
 
+#if defined(__SSE2__)
+// Eight 5-6-5 pixels at a time, in 16-bit lanes: blue and green become the
+// low halves of the output words, red and an opaque alpha the high halves.
+int Widen565x8(const uint16_t* src, uint32_t* dst, int w) {
+  const __m128i m5 = _mm_set1_epi16(0x1F), m6 = _mm_set1_epi16(0x3F), alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
+  int x = 0;
+  for (; x + 8 <= w; x += 8) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+    const __m128i r = _mm_and_si128(_mm_srli_epi16(p, 11), m5);
+    const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), m6);
+    const __m128i b = _mm_and_si128(p, m5);
+    const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+    const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+    const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    const __m128i low = _mm_or_si128(b8, _mm_slli_epi16(g8, 8));
+    const __m128i high = _mm_or_si128(r8, alpha);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi16(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpackhi_epi16(low, high));
+  }
+  return x;
+}
+#endif
+
 template <uint32_t (*Convert)(uint32_t)>
 void WidenRow(const uint16_t* src, uint32_t* dst, int w, int scale) {
   if (scale == 1) {
-    for (int x = 0; x < w; ++x) dst[x] = Convert(src[x]);
+    int x = 0;
+#if defined(__SSE2__)
+    if (Convert == &From565) x = Widen565x8(src, dst, w);
+#endif
+    for (; x < w; ++x) dst[x] = Convert(src[x]);
     return;
   }
   for (int x = 0; x < w; ++x) {
