@@ -35,24 +35,6 @@ bool HeadlessWindowSystem::PeekMessage(Message& out) {
 
 bool HeadlessWindowSystem::WaitMessage(std::int64_t) { return !queue.empty(); }
 
-bool HeadlessWindowSystem::GetUpdateRect(WindowRect& out) const {
-  if (!hasUpdate_) return false;
-  out = update_;
-  return true;
-}
-
-void HeadlessWindowSystem::InvalidateRect(const WindowRect& r) {
-  if (!hasUpdate_) {
-    update_ = r;
-  } else {
-    update_.left = std::min(update_.left, r.left);
-    update_.top = std::min(update_.top, r.top);
-    update_.right = std::max(update_.right, r.right);
-    update_.bottom = std::max(update_.bottom, r.bottom);
-  }
-  hasUpdate_ = true;
-}
-
 MessageBoxResult HeadlessWindowSystem::ShowMessageBox(const std::string& text,
                                                       const std::string& caption,
                                                       MessageBoxButtons buttons) {

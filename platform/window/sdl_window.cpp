@@ -319,24 +319,6 @@ class SdlWindowSystem final : public WindowSystem {
   }
 
 
-  bool GetUpdateRect(WindowRect& out) const override {
-    if (!hasUpdate_) return false;
-    out = update_;
-    return true;
-  }
-  void InvalidateRect(const WindowRect& r) override {
-    if (!hasUpdate_) {
-      update_ = r;
-    } else {
-      update_.left = std::min(update_.left, r.left);
-      update_.top = std::min(update_.top, r.top);
-      update_.right = std::max(update_.right, r.right);
-      update_.bottom = std::max(update_.bottom, r.bottom);
-    }
-    hasUpdate_ = true;
-  }
-  void ValidateAll() override { hasUpdate_ = false; }
-
   MessageBoxResult ShowMessageBox(const std::string& text, const std::string& caption,
                                   MessageBoxButtons buttons) override {
     SDL_MessageBoxButtonData data[2] = {
@@ -602,8 +584,6 @@ class SdlWindowSystem final : public WindowSystem {
   bool closing_ = false;
   bool videoStarted_ = false;
   std::deque<Message> queue_;
-  bool hasUpdate_ = false;
-  WindowRect update_;
   int lock_ = -1;
   int socket_ = -1;
   std::string socketPath_;

@@ -32,6 +32,24 @@ std::int64_t WindowSystem::DispatchMessage(const Message& m) {
   return procedure(m);
 }
 
+bool WindowSystem::GetUpdateRect(WindowRect& out) const {
+  if (!hasUpdate_) return false;
+  out = update_;
+  return true;
+}
+
+void WindowSystem::InvalidateRect(const WindowRect& r) {
+  if (!hasUpdate_) {
+    update_ = r;
+  } else {
+    update_.left = std::min(update_.left, r.left);
+    update_.top = std::min(update_.top, r.top);
+    update_.right = std::max(update_.right, r.right);
+    update_.bottom = std::max(update_.bottom, r.bottom);
+  }
+  hasUpdate_ = true;
+}
+
 std::int64_t WindowSystem::DefaultProcedure(const Message& m) {
   switch (m.type) {
     case kMsgClose:

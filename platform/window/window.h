@@ -120,10 +120,11 @@ class WindowSystem {
   // window, the system close command becomes a close, paint validates.
   virtual std::int64_t DefaultProcedure(const Message& m);
 
-  // The part of the window that needs repainting; false when none.
-  virtual bool GetUpdateRect(WindowRect& out) const = 0;
-  virtual void InvalidateRect(const WindowRect& r) = 0;
-  virtual void ValidateAll() = 0;
+  // The part of the window that needs repainting (the union of what was
+  // invalidated since the last validation); false when none.
+  virtual bool GetUpdateRect(WindowRect& out) const;
+  virtual void InvalidateRect(const WindowRect& r);
+  virtual void ValidateAll() { hasUpdate_ = false; }
 
   virtual MessageBoxResult ShowMessageBox(const std::string& text, const std::string& caption,
                                           MessageBoxButtons buttons) = 0;
@@ -141,6 +142,10 @@ class WindowSystem {
 
  protected:
   Procedure procedure_;
+
+ private:
+  bool hasUpdate_ = false;
+  WindowRect update_;
 };
 
 // The window system the process uses. Installing replaces (and deletes) the
@@ -170,10 +175,6 @@ class HeadlessWindowSystem : public WindowSystem {
   void PostMessage(const Message& m) override { queue.push_back(m); }
   bool WaitMessage(std::int64_t timeoutUs) override;
 
-  bool GetUpdateRect(WindowRect& out) const override;
-  void InvalidateRect(const WindowRect& r) override;
-  void ValidateAll() override { hasUpdate_ = false; }
-
   MessageBoxResult ShowMessageBox(const std::string& text, const std::string& caption,
                                   MessageBoxButtons buttons) override;
 
@@ -197,8 +198,6 @@ class HeadlessWindowSystem : public WindowSystem {
 
  private:
   bool hasWindow_ = false;
-  bool hasUpdate_ = false;
-  WindowRect update_;
 };
 
 }  // namespace platform

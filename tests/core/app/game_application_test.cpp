@@ -21,20 +21,8 @@ const std::string kHint =
 
 std::string Turn(doubles::TestGame& game);
 
-class GameTest : public ::testing::Test {
+class GameTest : public EngineTest {
  protected:
-  void SetUp() override {
-    auto ws = std::make_unique<ScriptedWindowSystem>();
-    windows = ws.get();
-    platform::InstallWindowSystem(std::move(ws));
-    Timer::SetClock(&clock);
-    Log().clear();
-    ClearDirtyRects();
-  }
-  void TearDown() override {
-    platform::InstallWindowSystem(nullptr);
-    Timer::SetClock(nullptr);
-  }
   // Only the entries that match `prefix`.
   static std::vector<std::string> Calls(const std::string& prefix = "") {
     std::vector<std::string> out;
@@ -56,9 +44,6 @@ class GameTest : public ::testing::Test {
       if (GetDirtyRects()[i].framesLeft > 0) ++n;
     return n;
   }
-
-  ScriptedClock clock;
-  ScriptedWindowSystem* windows = nullptr;
 };
 
 TEST_F(GameTest, StartUpCreatesEverythingInOrder) {

@@ -23,20 +23,11 @@ using test_support::ScriptedWindowSystem;
 
 constexpr int64_t kPeriod = 33333;
 
-class RestTest : public ::testing::Test {
+class RestTest : public EngineTest {
  protected:
   void SetUp() override {
-    auto ws = std::make_unique<ScriptedWindowSystem>();
-    windows = ws.get();
+    EngineTest::SetUp();
     windows->clock = &clock;
-    platform::InstallWindowSystem(std::move(ws));
-    Timer::SetClock(&clock);
-    Log().clear();
-    ClearDirtyRects();
-  }
-  void TearDown() override {
-    platform::InstallWindowSystem(nullptr);
-    Timer::SetClock(nullptr);
   }
 
   // One turn of the message loop, summed up: U an update, I the idle hooks,
@@ -63,9 +54,6 @@ class RestTest : public ::testing::Test {
     m.y = 20;
     return m;
   }
-
-  ScriptedClock clock;
-  ScriptedWindowSystem* windows = nullptr;
 };
 
 TEST_F(RestTest, AfterItsPictureTheLoopWaitsForTheNextUpdate) {
