@@ -86,6 +86,19 @@ void SleepUntilUs(int64_t us) {
 
 void SizeWindow(SDL_Window* w, int32_t width, int32_t height);
 void DestroyRenderer(SdlDisplaySystem::State& st);
+
+// Sleeps until the next refresh of the window's display (60 a second when
+// it reports no rate).
+void WaitForNextRefresh(SdlDisplaySystem::State& st) {
+  int hz = 0;
+  SDL_DisplayMode dm{};
+  const int index = st.window ? SDL_GetWindowDisplayIndex(st.window) : 0;
+  if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &dm) == 0) hz = dm.refresh_rate;
+  const int64_t period = RefreshPeriodUs(hz);
+  const int64_t now = NowUs();
+  if (st.refreshEpoch < 0) st.refreshEpoch = now;
+  SleepUntilUs(NextRefreshUs(now, st.refreshEpoch, period));
+}
 bool EnsureRenderer(SdlDisplaySystem::State& st, SDL_Window* win);
 
 void FixedSystemPalette(PaletteEntry out[256]) {
@@ -322,7 +335,11 @@ void PresentThroughRenderer(SdlDisplaySystem::State& st, SDL_Window* win, const 
   st.active = SdlDisplaySystem::ActivePath::kRenderer;
   const bool wait = st.waitNextPresent;
   st.waitNextPresent = false;
-  if (!whole && changed.empty()) return;
+  if (!whole && changed.empty()) {
+    // Nothing to show, but the caller still waits for the refresh.
+    if (wait) WaitForNextRefresh(st);
+    return;
+  }
   auto upload = [&](const DisplayRect& area) {
     DisplayRect r = ClipTo(area, surface.Width(), surface.Height());
     if (r.Empty()) return;
@@ -440,14 +457,7 @@ class SdlDisplay : public Display {
       st.waitNextPresent = true;
       return DisplayStatus::kOk;
     }
-    int hz = 0;
-    SDL_DisplayMode dm{};
-    const int index = st.window ? SDL_GetWindowDisplayIndex(st.window) : 0;
-    if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &dm) == 0) hz = dm.refresh_rate;
-    const int64_t period = RefreshPeriodUs(hz);
-    const int64_t now = NowUs();
-    if (st.refreshEpoch < 0) st.refreshEpoch = now;
-    SleepUntilUs(NextRefreshUs(now, st.refreshEpoch, period));
+    WaitForNextRefresh(st);
     return DisplayStatus::kOk;
   }
 
