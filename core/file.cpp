@@ -14,6 +14,7 @@ namespace {
 
 std::string g_searchPaths[File::kMaxSearchPaths];
 std::string g_dataRoot;  // empty: the working directory
+FileOpenObserver g_openObserver = nullptr;
 
 std::string WorkingDirectory() {
   std::error_code ec;
@@ -32,7 +33,20 @@ File::~File() {
   if (open) Close();
 }
 
+void SetFileOpenObserver(FileOpenObserver observer) { g_openObserver = observer; }
+
 bool File::Open(const char* path, const char* mode) {
+  const bool opened = OpenChecked(path, mode);
+  if (g_openObserver) {
+    // Only a name with its NUL in reach is handed on.
+    std::size_t length = 0;
+    const bool named = path_rules::BoundedLength(path, path_rules::kMaxName + 1, &length);
+    g_openObserver(named ? path : "", mode ? mode : "", opened ? fullPath.c_str() : nullptr);
+  }
+  return opened;
+}
+
+bool File::OpenChecked(const char* path, const char* mode) {
   if (open || stream) Close();
   std::size_t length = 0;
   if (!mode || !path_rules::BoundedLength(path, path_rules::kMaxName + 1, &length)) return false;

@@ -79,6 +79,8 @@ class File {
   static std::string GetDataRoot();
 
  protected:
+  // Open without telling the observer.
+  bool OpenChecked(const char* path, const char* mode);
   bool OpenThroughSearchPaths(const char* name, std::size_t nameLength, const char* mode);
   bool TryOpen(const std::string& name, const char* mode);
 
@@ -90,6 +92,12 @@ class File {
   char extension[8] = {};
   uint8_t lastByte = 0;
 };
+
+// Called at the end of every File::Open with the name and mode asked for and
+// the absolute path opened (null when nothing opened). For diagnostics and
+// tests; null (the default) for none.
+using FileOpenObserver = void (*)(const char* path, const char* mode, const char* fullPath);
+void SetFileOpenObserver(FileOpenObserver observer);
 
 // Conversions of names relative to the directory of an open file. Both take
 // the size of their output buffer and never write past it.

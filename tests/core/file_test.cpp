@@ -339,3 +339,39 @@ TEST_F(FileTest, ListDirectoryFiltersByExtensionWithoutRegardToCase) {
   EXPECT_TRUE(names.empty());
   EXPECT_FALSE(ListDirectory(nullptr, ".dat", &names));
 }
+
+namespace {
+struct SeenOpen {
+  std::string path, mode, full;
+  bool opened;
+};
+std::vector<SeenOpen> g_seen;
+void RecordOpen(const char* path, const char* mode, const char* full) {
+  g_seen.push_back({path, mode, full ? full : "", full != nullptr});
+}
+}  // namespace
+
+TEST_F(FileTest, OpenObserverSeesEveryOpenWithItsResult) {
+  const std::string real = Make("Art/Pic.bin");
+  ASSERT_TRUE(File::AddSearchPath(Dir().c_str()));
+  g_seen.clear();
+  SetFileOpenObserver(&RecordOpen);
+  File f;
+  EXPECT_TRUE(f.Open("art\\pic.bin", "rb"));
+  EXPECT_FALSE(f.Open("missing.bin", "rb"));
+  std::vector<char> unterminated(300, 'a');
+  EXPECT_FALSE(f.Open(unterminated.data(), "rb"));
+  SetFileOpenObserver(nullptr);
+  EXPECT_TRUE(f.Open("art\\pic.bin", "rb"));
+
+  ASSERT_EQ(g_seen.size(), 3u);
+  EXPECT_EQ(g_seen[0].path, "art\\pic.bin");
+  EXPECT_EQ(g_seen[0].mode, "rb");
+  EXPECT_TRUE(g_seen[0].opened);
+  EXPECT_EQ(g_seen[0].full, real);
+  EXPECT_EQ(g_seen[1].path, "missing.bin");
+  EXPECT_FALSE(g_seen[1].opened);
+  // A name without its NUL in reach is not handed on.
+  EXPECT_EQ(g_seen[2].path, "");
+  EXPECT_FALSE(g_seen[2].opened);
+}

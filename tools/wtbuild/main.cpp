@@ -1,12 +1,15 @@
 // wtbuild: writes the game's data files from nothing.
 //   wtbuild demo <folder>   the complete demo data tree
+//   wtbuild saves <folder>  sample and malformed save files
+//   wtbuild savefuzz <folder>  seed inputs of the save-file fuzz target
 #include <cstdio>
 #include <cstring>
 
 #include "tools/wtbuild/demo.h"
+#include "tools/wtbuild/save_files.h"
 
 static int Usage() {
-  std::fprintf(stderr, "usage: wtbuild demo <folder>\n");
+  std::fprintf(stderr, "usage: wtbuild demo|saves|savefuzz <folder>\n");
   return 2;
 }
 
@@ -16,6 +19,8 @@ int main(int argc, char** argv) {
     if (argc != 3) return Usage();
     return wtbuild::BuildDemo(argv[2]) ? 0 : 1;
   }
+  if (std::strcmp(argv[1], "saves") == 0 && argc == 3) return wtbuild::WriteSampleSaves(argv[2]) ? 0 : 1;
+  if (std::strcmp(argv[1], "savefuzz") == 0 && argc == 3) return wtbuild::WriteSaveFuzzSeeds(argv[2]) ? 0 : 1;
   std::fprintf(stderr, "wtbuild: unknown command '%s'\n", argv[1]);
   return Usage();
 }

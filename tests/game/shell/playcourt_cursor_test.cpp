@@ -1,0 +1,120 @@
+// The program on a real (virtual) X display: Playcourt runs WendelApp on the
+// SDL window with the game's drivers, and once the pointer moves into the
+// window the game's own cursor is on the screen at the pointer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/wtbuild/demo.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int Field(const std::string& text, const std::string& name) {
+  size_t at = text.find(name);
+  if (at == std::string::npos) return -1;
+  return std::atoi(text.c_str() + at + name.size());
+}
+
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+  bool Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> w >> h >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255 || w <= 0 || h <= 0) return false;
+    rgb.resize(static_cast<size_t>(w) * h * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    return in.good();
+  }
+  const unsigned char* At(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * w + x) * 3; }
+  // Within a few steps of grey level v: the 16-bit picture's white comes
+  // out as, for one, (255, 254, 255).
+  bool Is(int x, int y, int v) const {
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    const unsigned char* p = At(x, y);
+    for (int i = 0; i < 3; ++i) {
+      if (std::abs(p[i] - v) > 8) return false;
+    }
+    return true;
+  }
+};
+
+TEST(PlaycourtCursor, ThePointerInTheWindowShowsTheGamesCursorThere) {
+  for (const char* tool : {"xvfb-run", "xwininfo", "xdotool", "import"}) {
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0) {
+      GTEST_SKIP() << "no " << tool;
+    }
+  }
+  const char* base = std::getenv("WT_TEST_TMP");
+  const std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "playcourt_cursor";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  const std::filesystem::path data = dir / "demo";
+  ASSERT_TRUE(wtbuild::BuildDemo(data));
+  const std::string d = dir.string();
+  const std::string script = d + "/run.sh";
+  {
+    std::ofstream out(script);
+    out << "export XDG_RUNTIME_DIR='" << d << "' SDL_AUDIODRIVER=dummy WT_NO_MESSAGE_BOXES=1\n"
+        << "cd '" << data.string() << "'\n"
+        << "'" << PLAYCOURT_PATH << "' -win >'" << d << "/log' 2>&1 &\n"
+        << "p=$!\n"
+        << "for i in $(seq 200); do sleep 0.1; xwininfo -name 'Wendel Tales' >'" << d
+        << "/info' 2>/dev/null && grep -q IsViewable '" << d << "/info' && break; done\n"
+        << "sleep 0.5\n"
+        << "x=$(sed -n 's/.*Absolute upper-left X: *//p' '" << d << "/info')\n"
+        << "y=$(sed -n 's/.*Absolute upper-left Y: *//p' '" << d << "/info')\n"
+        // Whatever opening plays is skipped, as a player would (space ends a
+        // movie); the keys go to the window under the pointer.
+        << "xdotool mousemove $((x + 700)) $((y + 500))\n"
+        << "for i in $(seq 8); do xdotool key space; sleep 0.4; done\n"
+        << "xdotool mousemove $((x + 399)) $((y + 300)); sleep 0.1\n"
+        << "xdotool mousemove $((x + 400)) $((y + 300)); sleep 1\n"
+        << "import -window root -depth 8 '" << d << "/shot.ppm' 2>/dev/null; echo $? >'" << d << "/shot.rc'\n"
+        << "kill $p 2>/dev/null; sleep 0.3; kill -9 $p 2>/dev/null\n"
+        << "exit 0\n";
+  }
+  ASSERT_EQ(std::system(("timeout 120 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + script + "'").c_str()), 0);
+  const std::string info = ReadAll(d + "/info");
+  ASSERT_NE(info.find("IsViewable"), std::string::npos) << ReadAll(d + "/log");
+  EXPECT_EQ(Field(info, "Width: "), 800);
+  EXPECT_EQ(Field(info, "Height: "), 600);
+  const int x = Field(info, "Absolute upper-left X: ") + 400;
+  const int y = Field(info, "Absolute upper-left Y: ") + 300;
+  ASSERT_EQ(std::atoi(ReadAll(d + "/shot.rc").c_str()), 0);
+  Shot shot;
+  ASSERT_TRUE(shot.Read(d + "/shot.ppm"));
+  // The demo cursor: an arrow whose tip is the pointer, a black outline down
+  // its left edge and along its slope, white inside.
+  int matches = 0, checks = 0;
+  for (int row = 1; row <= 10; ++row) {
+    matches += shot.Is(x, y + row, 0);
+    matches += shot.Is(x + row, y + row, 0);
+    checks += 2;
+    if (row >= 2) {
+      matches += shot.Is(x + 1, y + row, 255);
+      matches += shot.Is(x + row - 1, y + row, 255);
+      checks += 2;
+    }
+  }
+  EXPECT_GE(matches, checks - 2) << "no cursor at the pointer; log: " << ReadAll(d + "/log");
+}
+
+}  // namespace
