@@ -31,16 +31,4 @@ class AudioDevice {
 // The default output device through SDL's audio subsystem.
 std::unique_ptr<AudioDevice> CreateSystemAudioDevice();
 
-// Mixes into memory on request; nothing is heard. Runs without a sound
-// device use it; tests build their scripted devices on it (tests/support).
-class HeadlessAudioDevice : public AudioDevice {
- public:
-  bool Open(int rate, int channels, int bits) override;
-  void Close() override;
-  std::string Describe() const override { return "headless mixer"; }
-
-  // Mixes frames of output (interleaved) and returns them; empty when closed.
-  std::vector<int16_t> Render(int frames);
-};
-
 }  // namespace platform

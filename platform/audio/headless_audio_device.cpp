@@ -1,6 +1,6 @@
 // The output without a device, kept apart from the shared parts of the layer
 // so that the program, which plays through SDL, links none of it.
-#include "platform/audio/audio_device.h"
+#include "platform/audio/headless_audio_device.h"
 
 namespace platform {
 

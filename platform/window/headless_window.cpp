@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/window/window.h"
+#include "platform/window/headless_window.h"
 
 namespace platform {
 

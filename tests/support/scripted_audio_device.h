@@ -3,7 +3,7 @@
 // the last Open asked for.
 #pragma once
 
-#include "platform/audio/audio_device.h"
+#include "platform/audio/headless_audio_device.h"
 
 namespace test_support {
 

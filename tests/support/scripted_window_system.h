@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/window.h"
+#include "platform/window/headless_window.h"
 #include "support/scripted_clock.h"
 
 namespace test_support {

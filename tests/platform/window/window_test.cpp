@@ -1,3 +1,4 @@
+#include "platform/window/headless_window.h"
 #include "platform/window/window.h"
 #include "support/scripted_window_system.h"
 
