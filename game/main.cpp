@@ -1,7 +1,7 @@
 // Playcourt: the program's entry point. Builds the application object,
 // opens the window system and runs the message loop.
 
-#include "game/shell/front/intro_task.h"
+#include "game/shell/frontend/intro_task.h"
 #include "game/shell/wendel_app.h"
 #include "platform/window/window.h"
 

@@ -4,6 +4,12 @@
 
 namespace wtbuild {
 
+uint32_t TextHash(std::string_view text) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : text) h = (h ^ c) * 16777619u;
+  return h;
+}
+
 bool WriteFile(const std::filesystem::path& root, const std::string& relative, const Bytes& data) {
   std::filesystem::path path = root / relative;
   std::error_code ec;

@@ -56,6 +56,10 @@ class ByteWriter {
   Bytes out_;
 };
 
+// A stable 32-bit hash of a text (FNV-1a): writers pick per-name pitches
+// and colours with it, the same on every run.
+uint32_t TextHash(std::string_view text);
+
 // Writes bytes to root/relative, creating folders; returns false on failure.
 bool WriteFile(const std::filesystem::path& root, const std::string& relative, const Bytes& data);
 

@@ -1,7 +1,7 @@
 #include "tools/wtbuild/demo.h"
 
+#include "tools/wtbuild/frontend_demo.h"
 #include "tools/wtbuild/model3d.h"
-#include "tools/wtbuild/movie.h"
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qvf.h"
 #include "tools/wtbuild/tiles.h"
@@ -30,7 +30,7 @@ bool BuildDemo(const std::filesystem::path& root) {
   if (!WriteDemoFonts(root)) return false;
   if (!WriteDemoModels(root)) return std::fprintf(stderr, "wtbuild: cannot write the models\n"), false;
   if (!WriteDemoTileWorld(root)) return std::fprintf(stderr, "wtbuild: cannot write the tile world\n"), false;
-  if (!WriteDemoMovies(root)) return std::fprintf(stderr, "wtbuild: cannot write the movies\n"), false;
+  if (!WriteFrontEndDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the front end\n"), false;
   return true;
 }
 

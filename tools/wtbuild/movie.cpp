@@ -1,5 +1,6 @@
 #include "tools/wtbuild/movie.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -91,6 +92,8 @@ Bytes WriteMovie(const MovieSpec& spec) {
   Writer w;
   const char* container = spec.container == MovieContainer::Nut ? "nut" : "matroska";
   if (avformat_alloc_output_context2(&w.format, nullptr, container, nullptr) < 0 || !w.format) return {};
+  // No time stamps or random identifiers: the same movie gives the same bytes.
+  w.format->flags |= AVFMT_FLAG_BITEXACT;
   w.frame = av_frame_alloc();
   w.packet = av_packet_alloc();
   if (!w.frame || !w.packet) return {};
@@ -105,10 +108,14 @@ Bytes WriteMovie(const MovieSpec& spec) {
     w.video->time_base = AVRational{spec.fpsDen, spec.fpsNum};
     w.video->framerate = AVRational{spec.fpsNum, spec.fpsDen};
     w.video->pix_fmt = lossless ? AV_PIX_FMT_0RGB32 : AV_PIX_FMT_YUV420P;
-    w.video->gop_size = 12;
+    w.video->gop_size = std::max(1, spec.keyInterval);
     w.video->max_b_frames = 0;
-    if (!lossless) w.video->bit_rate = 100000 + static_cast<int64_t>(spec.width) * spec.height;
+    if (!lossless) {
+      const int64_t bySize = 100000 + static_cast<int64_t>(spec.width) * spec.height;
+      w.video->bit_rate = spec.bitRate > 0 ? spec.bitRate : bySize;
+    }
     if (w.format->oformat->flags & AVFMT_GLOBALHEADER) w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    w.video->flags |= AV_CODEC_FLAG_BITEXACT;
     if (avcodec_open2(w.video, codec, nullptr) < 0) return {};
     w.videoStream = avformat_new_stream(w.format, nullptr);
     if (!w.videoStream) return {};
@@ -180,7 +187,7 @@ Bytes WriteMovie(const MovieSpec& spec) {
         if (av_frame_get_buffer(w.frame, 0) < 0) return {};
         uint8_t* s = w.frame->data[0];
         for (int k = 0; k < n; ++k)
-          s[k] = static_cast<uint8_t>(128 + 40 * std::sin(2 * M_PI * 440.0 * (samplesDone + k) / kToneRate));
+          s[k] = static_cast<uint8_t>(128 + 40 * std::sin(2 * M_PI * spec.toneHz * (samplesDone + k) / kToneRate));
         w.frame->pts = samplesDone;
         samplesDone = until;
         if (avcodec_send_frame(w.audio, w.frame) < 0 || !w.Drain(w.audio, w.audioStream)) return {};

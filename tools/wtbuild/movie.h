@@ -33,7 +33,12 @@ struct MovieSpec {
   MovieCodec codec = MovieCodec::Lossless;
   MovieContainer container = MovieContainer::Matroska;
   bool video = true;   // false: a sound-only file
-  bool tone = true;    // a 440 Hz tone, mono 11,025 Hz 8-bit PCM
+  bool tone = true;    // a tone, mono 11,025 Hz 8-bit PCM
+  double toneHz = 440.0;
+  // MPEG-4 bits a second; 0 chooses one from the picture size.
+  int64_t bitRate = 0;
+  // Frames from one key frame to the next.
+  int keyInterval = 12;
   MoviePainter painter;  // empty: the frame number on a changing colour
 };
 
@@ -50,8 +55,10 @@ void PaintNumberedFrame(int frame, int width, int height, uint8_t* rgb);
 // that it opens at the "BIK" offset).
 Bytes EmbedMovie(const Bytes& movie, size_t offset);
 
-// The movies the game plays, below root: "movies/oakhaven.bik",
-// "movies/lumenix.bik", "movies/wen-intro.bik" and "movies/credits.bik".
+// Four small numbered movies (320 x 240) under the names of the game's logo,
+// intro and credits movies, below root: "movies/oakhaven.bik",
+// "movies/lumenix.bik", "movies/wen-intro.bik" and "movies/credits.bik". The
+// demo tree has captioned movies of its own (frontend_demo.h).
 bool WriteDemoMovies(const std::filesystem::path& root);
 
 }  // namespace wtbuild

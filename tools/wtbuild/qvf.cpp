@@ -1,12 +1,10 @@
 #include "tools/wtbuild/qvf.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
 
+#include "tools/wtbuild/glyphs.h"
 #include "tools/wtbuild/qwi.h"
 
 namespace wtbuild {
@@ -44,19 +42,9 @@ Bytes Write(const QvfFont& font, bool inline_) {
   return w.Take();
 }
 
-// One glyph picture: a coverage mask, 255 = fully inside.
-struct Mask {
-  int width = 0;
-  int height = 0;
-  int left = 0;  // offset of the mask from the pen
-  int top = 0;   // offset of the mask from the line's top
-  int advance = 0;
-  std::vector<uint8_t> coverage;
-};
-
 // A QWI98k record of the mask's opaque pixels (coverage of half or more) in
 // one colour.
-Bytes MaskToQwi(const Mask& m, Rgb colour, int colourFormat) {
+Bytes MaskToQwi(const GlyphMask& m, Rgb colour, int colourFormat) {
   Picture picture(m.width, m.height, Rgba{0, 0, 0, 0});
   for (int y = 0; y < m.height; ++y) {
     for (int x = 0; x < m.width; ++x) {
@@ -69,74 +57,6 @@ Bytes MaskToQwi(const Mask& m, Rgb colour, int colourFormat) {
   options.colourFormat = colourFormat;
   options.keyTransparent = false;
   return WriteQwi(MakeQwi(picture, options));
-}
-
-struct Face {
-  int lineHeight = 0;
-  int ascender = 0;
-  std::vector<Mask> masks;  // one a glyph
-};
-
-bool RenderWithFreeType(const FontRecipe& r, Face* out) {
-  if (r.ttfPath.empty()) return false;
-  FT_Library lib = nullptr;
-  if (FT_Init_FreeType(&lib) != 0) return false;
-  FT_Face face = nullptr;
-  bool ok = FT_New_Face(lib, r.ttfPath.c_str(), 0, &face) == 0;
-  if (ok) ok = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(r.pixelSize)) == 0;
-  if (ok) {
-    out->ascender = static_cast<int>(face->size->metrics.ascender >> 6);
-    out->lineHeight = static_cast<int>(face->size->metrics.height >> 6);
-    out->masks.assign(static_cast<size_t>(r.glyphCount), Mask());
-    for (int g = 0; g < r.glyphCount && ok; ++g) {
-      // Character codes are Latin-1, which Unicode keeps at the same values.
-      if (FT_Load_Char(face, static_cast<FT_ULong>(32 + g), FT_LOAD_RENDER) != 0) continue;
-      const FT_GlyphSlot slot = face->glyph;
-      Mask& m = out->masks[static_cast<size_t>(g)];
-      m.width = static_cast<int>(slot->bitmap.width);
-      m.height = static_cast<int>(slot->bitmap.rows);
-      m.left = slot->bitmap_left;
-      m.top = out->ascender - slot->bitmap_top;
-      m.advance = static_cast<int>(slot->advance.x >> 6);
-      m.coverage.resize(static_cast<size_t>(m.width) * m.height);
-      for (int y = 0; y < m.height; ++y) {
-        const unsigned char* row = slot->bitmap.buffer + y * slot->bitmap.pitch;
-        std::copy(row, row + m.width, m.coverage.begin() + static_cast<ptrdiff_t>(y) * m.width);
-      }
-    }
-  }
-  if (face) FT_Done_Face(face);
-  FT_Done_FreeType(lib);
-  return ok;
-}
-
-// The builder's own letters: a hollow box the size of a capital for every
-// printable character but the space, so text stays measurable and visible
-// without any font file.
-void DrawBlocks(const FontRecipe& r, Face* out) {
-  const int h = std::max(4, r.pixelSize);
-  const int capital = h * 3 / 4;
-  const int w = std::max(2, h / 2);
-  out->ascender = h * 4 / 5;
-  out->lineHeight = h + h / 4;
-  out->masks.assign(static_cast<size_t>(r.glyphCount), Mask());
-  for (int g = 0; g < r.glyphCount; ++g) {
-    Mask& m = out->masks[static_cast<size_t>(g)];
-    m.advance = w + 2;
-    if (g == 0) continue;
-    m.width = w;
-    m.height = capital;
-    m.left = 1;
-    m.top = out->ascender - capital;
-    m.coverage.assign(static_cast<size_t>(m.width) * m.height, 0);
-    for (int y = 0; y < m.height; ++y) {
-      for (int x = 0; x < m.width; ++x) {
-        if (y == 0 || x == 0 || y == m.height - 1 || x == m.width - 1) {
-          m.coverage[static_cast<size_t>(y) * m.width + x] = 255;
-        }
-      }
-    }
-  }
 }
 
 }  // namespace
@@ -152,8 +72,10 @@ std::string GlyphFileName(int glyph) {
 }
 
 MadeFont MakeFont(const FontRecipe& recipe) {
-  Face face;
-  if (!RenderWithFreeType(recipe, &face)) DrawBlocks(recipe, &face);
+  GlyphFace face;
+  if (!RenderGlyphFace(recipe.ttfPath, recipe.pixelSize, recipe.glyphCount, &face)) {
+    BlockGlyphFace(recipe.pixelSize, recipe.glyphCount, &face);
+  }
   const int styles = static_cast<int>(recipe.styleColours.size());
   const int glyphs = recipe.glyphCount;
 
@@ -168,7 +90,7 @@ MadeFont MakeFont(const FontRecipe& recipe) {
   f.charHeight = face.lineHeight;
   f.charWidth = 1;
   for (int g = 0; g < glyphs; ++g) {
-    const Mask& m = face.masks[static_cast<size_t>(g)];
+    const GlyphMask& m = face.masks[static_cast<size_t>(g)];
     if (32 + g == 'n') f.charWidth = std::max(1, m.advance);
     QvaAnimation a;
     for (int s = 0; s < styles; ++s) {
@@ -210,9 +132,6 @@ namespace wtbuild {
 
 namespace {
 
-constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kDejaVuSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
 struct DemoFont {
   const char* file;  // below root, lower case
   const char* ttf;
@@ -232,9 +151,12 @@ bool WriteDemoFonts(const std::filesystem::path& root) {
       {"art/font/menupressed15.qvf", kDejaVuSansBold, 15, {grey}, false},
       {"art/font/menublackwhite.qvf", kDejaVuSansBold, 16, {black, white}, false},
       {"art/font/menublackwhite12.qvf", kDejaVuSansBold, 12, {black, white}, false},
-      {"art/font/loginfont1.qvf", kDejaVuSans, 16, {navy, yellow}, false},
-      {"art/font/loginfont2.qvf", kDejaVuSans, 14, {black, blue}, false},
-      {"art/font/scorewhite.qvf", kDejaVuSansBold, 18, {white}, false},
+      // Thirty-one letters of the typed name fit the name field.
+      {"art/font/loginfont1.qvf", kDejaVuSansMonoBold, 17, {navy, yellow}, false},
+      // A line height of 17: the profile list shows the 11 rows its paging counts on.
+      {"art/font/loginfont2.qvf", kDejaVuSans, 15, {black, blue}, false},
+      // A line of at most 16 and six digits within the win screen's 72 pixels.
+      {"art/font/scorewhite.qvf", kDejaVuSansBold, 14, {white}, false},
       {"art/font/font12.qvf", kDejaVuSans, 12, {black}, false},
       {"art/font/certfont.qvf", kDejaVuSansBold, 24, {navy}, true},
       {"art/drive/uifont.qvf", kDejaVuSansBold, 16, {white, yellow}, false},

@@ -20,7 +20,7 @@
 //   printing goes to a RecordingPrintSystem.
 // - The game flow: Start(body) runs `body` as the cooperative thread in place
 //   of the intro; StartWith(maker) runs what the maker makes (the real intro:
-//   StartWith(&MakeIntroTask), linking wt_front). Rand is seeded with
+//   StartWith(&MakeIntroTask), linking wt_frontend). Rand is seeded with
 //   Options::seed right after Init, so runs repeat exactly.
 // - The data root is the working directory: a fresh per-test folder (with a
 //   "Data" folder unless Options::dataFolder is false), or, with

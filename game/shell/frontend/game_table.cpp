@@ -1,0 +1,94 @@
+#include "game/shell/frontend/game_table.h"
+
+#include "game/shell/frontend/not_yet_screen.h"
+#include "game/shell/screen.h"
+
+namespace {
+
+struct GameFacts {
+  const char* name;
+  bool is3D;
+  int layer;
+};
+
+constexpr GameFacts kGames[kGameCount] = {
+    {"Drive", true, layers::kGame3D},
+    {"Pipe", false, layers::kPipe},
+    {"Balloon", false, layers::kBalloon},
+    {"Roof", false, layers::kRoof},
+    {"Air", true, layers::kGame3D},
+};
+
+const GameFacts* Facts(int game) { return game >= 0 && game < kGameCount ? &kGames[game] : nullptr; }
+
+// A slot whose game is not part of the program yet.
+class NotYetAttempt : public GameAttempt {
+ public:
+  explicit NotYetAttempt(int game) : screen(game) {}
+  Screen& GetScreen() override { return screen; }
+
+ private:
+  NotYetScreen screen;
+};
+
+// Until the Air game brings its pop-up, the hero flies.
+class HeroFlies : public PilotChoice {
+ public:
+  int Choose() override { return 1; }
+};
+
+// A game's slot, once the game is part of the program, makes an attempt of
+// its own, for example for Drive:
+//
+//   class DriveAttempt : public GameAttempt {
+//    public:
+//     explicit DriveAttempt(const GameSetup& s) {
+//       screen.SetPoints(s.startPoints);
+//       screen.LoadLevel(s.level - 1);
+//       screen.retry = s.retry;
+//     }
+//     Screen& GetScreen() override { return screen; }
+//     void AfterUnload() override { screen.DetachWorld(); }
+//    private:
+//     DriveScreen screen;
+//   };
+//
+// and MakeAttempt returns it for kGameDrive (the 2D games set their level
+// field instead of LoadLevel; Air passes s.heroIsPilot to its LoadLevel).
+class ProgramGameScreens : public GameScreens {
+ public:
+  std::unique_ptr<GameAttempt> MakeAttempt(int game, const GameSetup& setup) override {
+    (void)setup;
+    return std::make_unique<NotYetAttempt>(game);
+  }
+  std::unique_ptr<PilotChoice> MakePilotChoice() override { return std::make_unique<HeroFlies>(); }
+};
+
+ProgramGameScreens g_program_games;
+GameScreens* g_installed_games = nullptr;
+
+}  // namespace
+
+GameScreens& GetGameScreens() { return g_installed_games ? *g_installed_games : g_program_games; }
+
+void InstallGameScreens(GameScreens* screens) { g_installed_games = screens; }
+
+bool IsGame3D(int game) {
+  const GameFacts* f = Facts(game);
+  return f && f->is3D;
+}
+
+int GameStartDelayUs(int game) {
+  const GameFacts* f = Facts(game);
+  return f && !f->is3D ? 2000000 : 0;
+}
+
+const char* GameName(int game) {
+  const GameFacts* f = Facts(game);
+  return f ? f->name : "";
+}
+
+int GameLayer(int game) {
+  const GameFacts* f = Facts(game);
+  return f ? f->layer : -1;
+}

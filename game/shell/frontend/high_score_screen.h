@@ -1,0 +1,11 @@
+// The high-score table: until its own screen is part of the program it is an empty
+// screen on its layer that returns to the main menu at its first update.
+#pragma once
+
+#include "game/shell/screen.h"
+
+class HighScoreScreen : public Screen {
+ public:
+  HighScoreScreen() { layerId = layers::kHighScore; }
+  int Update() override { return -2; }
+};
