@@ -4,7 +4,8 @@
 //   mapped, which happens together with its first presented picture (the
 //   median of five starts, and the slowest);
 // - cpu_pct: the share of one core it uses over 10 s on its still start-up
-//   picture;
+//   picture (the login screen, once the intro's movies have played), and
+//   cpu_intro_pct the same over the 10 s of the intro that open the run;
 // - peak_rss_MiB and threads, read from the kernel at the end.
 // The same is run with the option "norest", the loop as the original wrote
 // it, for comparison. Needs Xvfb, xev and stdbuf; run it from a Release
@@ -191,24 +192,33 @@ void BM_Playcourt(benchmark::State& state) {
       state.SkipWithError("the program did not show its window");
       return;
     }
+    // The share of one core over a stretch of wall time.
+    auto share = [&](int ms) {
+      const long before = CpuTicks(s.pid);
+      const auto t0 = Clock::now();
+      Sleep(ms);
+      const long after = CpuTicks(s.pid);
+      const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+      return before < 0 || after < 0 ? -1.0 : 100.0 * static_cast<double>(after - before) / (seconds * ticksPerSecond);
+    };
     Sleep(1000);
-    const long before = CpuTicks(s.pid);
-    const auto t0 = Clock::now();
-    Sleep(10000);
-    const long after = CpuTicks(s.pid);
-    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double intro = share(10000);
+    // The intro's movies end well inside 15 s of the start.
+    Sleep(4000);
+    const double still = share(10000);
     const long rssKiB = StatusField(s.pid, "VmHWM");
     const long threads = StatusField(s.pid, "Threads");
     const bool alive = Running(s.pid);
     Stop(s.pid);
-    if (!alive || before < 0 || after < 0) {
+    if (!alive || intro < 0 || still < 0) {
       state.SkipWithError("the program ended on its own");
       return;
     }
     std::sort(firsts.begin(), firsts.end());
     state.counters["first_picture_ms"] = firsts[firsts.size() / 2];
     state.counters["first_picture_max_ms"] = firsts.back();
-    state.counters["cpu_pct"] = 100.0 * static_cast<double>(after - before) / (seconds * ticksPerSecond);
+    state.counters["cpu_pct"] = still;
+    state.counters["cpu_intro_pct"] = intro;
     state.counters["peak_rss_MiB"] = static_cast<double>(rssKiB) / 1024.0;
     state.counters["threads"] = static_cast<double>(threads);
   }

@@ -26,6 +26,8 @@ inline uint32_t From555(uint32_t p) {
 #if defined(__SSE2__)
 // Eight 5-6-5 pixels at a time, in 16-bit lanes: blue and green become the
 // low halves of the output words, red and an opaque alpha the high halves.
+// Doubled, each output word is stored twice side by side.
+template <bool Doubled>
 int Widen565x8(const uint16_t* src, uint32_t* dst, int w) {
   const __m128i m5 = _mm_set1_epi16(0x1F), m6 = _mm_set1_epi16(0x3F), alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
   int x = 0;
@@ -39,8 +41,17 @@ int Widen565x8(const uint16_t* src, uint32_t* dst, int w) {
     const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
     const __m128i low = _mm_or_si128(b8, _mm_slli_epi16(g8, 8));
     const __m128i high = _mm_or_si128(r8, alpha);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi16(low, high));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpackhi_epi16(low, high));
+    const __m128i first = _mm_unpacklo_epi16(low, high), second = _mm_unpackhi_epi16(low, high);
+    if (Doubled) {
+      auto* out = reinterpret_cast<__m128i*>(dst + 2 * x);
+      _mm_storeu_si128(out, _mm_unpacklo_epi32(first, first));
+      _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(first, first));
+      _mm_storeu_si128(out + 2, _mm_unpacklo_epi32(second, second));
+      _mm_storeu_si128(out + 3, _mm_unpackhi_epi32(second, second));
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), first);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), second);
+    }
   }
   return x;
 }
@@ -48,15 +59,18 @@ int Widen565x8(const uint16_t* src, uint32_t* dst, int w) {
 
 template <uint32_t (*Convert)(uint32_t)>
 void WidenRow(const uint16_t* src, uint32_t* dst, int w, int scale) {
+  int x = 0;
   if (scale == 1) {
-    int x = 0;
 #if defined(__SSE2__)
-    if (Convert == &From565) x = Widen565x8(src, dst, w);
+    if (Convert == &From565) x = Widen565x8<false>(src, dst, w);
 #endif
     for (; x < w; ++x) dst[x] = Convert(src[x]);
     return;
   }
-  for (int x = 0; x < w; ++x) {
+#if defined(__SSE2__)
+  if (scale == 2 && Convert == &From565) x = Widen565x8<true>(src, dst, w);
+#endif
+  for (; x < w; ++x) {
     const uint32_t v = Convert(src[x]);
     for (int k = 0; k < scale; ++k) dst[x * scale + k] = v;
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/display/headless_display.h"
 #include "platform/display/pixel_copy.h"
 #include "support/scripted_display_system.h"
@@ -106,6 +108,28 @@ TEST(VerticalBlank, TheNextRefreshComesStrictlyAfterNow) {
   EXPECT_EQ(NextRefreshUs(100, 1000, p), 1000);
   EXPECT_EQ(NextRefreshUs(1000 - p, 1000, p), 1000);
   EXPECT_EQ(NextRefreshUs(5, 5, 0), 5);
+}
+
+// Long rows go eight pixels a step where the machine allows; every scale
+// must give what the one-pixel rule gives.
+TEST(PixelCopy, LongRowsMatchThePixelByPixelRuleAtEveryScale) {
+  const int w = 21, h = 3;
+  std::vector<uint16_t> src(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint16_t>(i * 40503u + 7);
+  for (int scale : {1, 2, 3}) {
+    const int dw = w * scale, dh = h * scale;
+    std::vector<uint32_t> out(static_cast<size_t>(dw) * dh, 0);
+    ASSERT_TRUE(CopyScaled(reinterpret_cast<const uint8_t*>(src.data()), w * 2, PixelLayout::kRgb565,
+                           reinterpret_cast<uint8_t*>(out.data()), dw * 4, PixelLayout::kXrgb8888, w, h, scale));
+    for (int y = 0; y < dh; ++y) {
+      for (int x = 0; x < dw; ++x) {
+        const uint32_t p = src[static_cast<size_t>(y / scale) * w + x / scale];
+        const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+        const uint32_t want = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+        ASSERT_EQ(out[static_cast<size_t>(y) * dw + x], want) << scale << " " << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST(PixelCopy, SixteenBitPicturesWidenToFullRangeColoursAndRepeatByTheScale) {
