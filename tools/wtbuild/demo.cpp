@@ -1,5 +1,6 @@
 #include "tools/wtbuild/demo.h"
 
+#include "tools/wtbuild/balloon_data.h"
 #include "tools/wtbuild/frontend_demo.h"
 #include "tools/wtbuild/model3d.h"
 #include "tools/wtbuild/qva.h"
@@ -31,6 +32,7 @@ bool BuildDemo(const std::filesystem::path& root) {
   if (!WriteDemoModels(root)) return std::fprintf(stderr, "wtbuild: cannot write the models\n"), false;
   if (!WriteDemoTileWorld(root)) return std::fprintf(stderr, "wtbuild: cannot write the tile world\n"), false;
   if (!WriteFrontEndDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the front end\n"), false;
+  if (!WriteDemoBalloon(root)) return std::fprintf(stderr, "wtbuild: cannot write the Balloon game\n"), false;
   return true;
 }
 

@@ -2,14 +2,16 @@
 //   wtbuild demo <folder>   the complete demo data tree
 //   wtbuild saves <folder>  sample and malformed save files
 //   wtbuild savefuzz <folder>  seed inputs of the save-file fuzz target
+//   wtbuild levelfuzz <folder>  seed inputs of the tile-level fuzz targets
 #include <cstdio>
 #include <cstring>
 
 #include "tools/wtbuild/demo.h"
+#include "tools/wtbuild/level_objects.h"
 #include "tools/wtbuild/save_files.h"
 
 static int Usage() {
-  std::fprintf(stderr, "usage: wtbuild demo|saves|savefuzz <folder>\n");
+  std::fprintf(stderr, "usage: wtbuild demo|saves|savefuzz|levelfuzz <folder>\n");
   return 2;
 }
 
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "saves") == 0 && argc == 3) return wtbuild::WriteSampleSaves(argv[2]) ? 0 : 1;
   if (std::strcmp(argv[1], "savefuzz") == 0 && argc == 3) return wtbuild::WriteSaveFuzzSeeds(argv[2]) ? 0 : 1;
+  if (std::strcmp(argv[1], "levelfuzz") == 0 && argc == 3) return wtbuild::WriteLevelFuzzSeeds(argv[2]) ? 0 : 1;
   std::fprintf(stderr, "wtbuild: unknown command '%s'\n", argv[1]);
   return Usage();
 }

@@ -85,12 +85,18 @@ Bytes WriteObjectList(const ObjectList& list) {
     }
     const ObjectListBlock& block = list.blocks[b];
     w.U32(block.layer);
-    w.I32(static_cast<int32_t>(block.records.size()));
+    w.I32(block.storedCount ? *block.storedCount : static_cast<int32_t>(block.records.size()));
     for (const ObjectListRecord& r : block.records) {
       w.F32(r.x);
       w.F32(r.y);
       w.U32(r.link);
-      w.FixedText(r.file, 256);
+      if (r.rawFile) {
+        Bytes name = *r.rawFile;
+        name.resize(256, 0);
+        w.Append(name);
+      } else {
+        w.FixedText(r.file, 256);
+      }
     }
   }
   return w.Take();
@@ -130,8 +136,15 @@ bool WriteDemoTileWorld(const std::filesystem::path& root) {
   marker.x = 400.0f;
   marker.y = 500.0f;
 
+  ObjectListRecord markerRecord;
+  markerRecord.x = 400.0f;
+  markerRecord.y = 500.0f;
+  markerRecord.file = "demo_marker.tob";
+  ObjectListBlock block;
+  block.layer = 1;
+  block.records = {markerRecord};
   ObjectList list;
-  list.blocks.push_back(ObjectListBlock{1, {ObjectListRecord{400.0f, 500.0f, 0, "demo_marker.tob"}}});
+  list.blocks.push_back(block);
 
   return WriteFile(root, "levels/demo_tiles.qtw", WriteQtw(map)) &&
          WriteFile(root, "levels/demo_tiles.qtw.obj", WriteObjectList(list)) &&

@@ -82,10 +82,15 @@ struct ObjectListRecord {
   float y = 0.0f;
   uint32_t link = 0;
   std::string file;
+  // Written as the 256 bytes of the name field in place of file (padded
+  // with zeros, cut at 256), for names without a terminator in tests.
+  std::optional<Bytes> rawFile;
 };
 struct ObjectListBlock {
   uint32_t layer = 0;
   std::vector<ObjectListRecord> records;
+  // Written in place of the true record count (for damaged test files).
+  std::optional<int32_t> storedCount;
 };
 struct ObjectList {
   std::vector<ObjectListBlock> blocks;  // missing blocks are written empty

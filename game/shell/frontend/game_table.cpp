@@ -1,5 +1,6 @@
 #include "game/shell/frontend/game_table.h"
 
+#include "game/games2d/balloon/balloon_screen.h"
 #include "game/shell/frontend/not_yet_screen.h"
 #include "game/shell/screen.h"
 
@@ -31,6 +32,22 @@ class NotYetAttempt : public GameAttempt {
   NotYetScreen screen;
 };
 
+// A 2D game's attempt: the starting points, the level and the retry flag,
+// set before Load.
+template <class GameScreen>
+class TileGameAttempt : public GameAttempt {
+ public:
+  explicit TileGameAttempt(const GameSetup& setup) {
+    screen.SetPoints(setup.startPoints);
+    screen.level = setup.level;
+    screen.isRetry = setup.retry;
+  }
+  Screen& GetScreen() override { return screen; }
+
+ private:
+  GameScreen screen;
+};
+
 // Until the Air game brings its pop-up, the hero flies.
 class HeroFlies : public PilotChoice {
  public:
@@ -58,7 +75,7 @@ class HeroFlies : public PilotChoice {
 class ProgramGameScreens : public GameScreens {
  public:
   std::unique_ptr<GameAttempt> MakeAttempt(int game, const GameSetup& setup) override {
-    (void)setup;
+    if (game == kGameBalloon) return std::make_unique<TileGameAttempt<BalloonScreen>>(setup);
     return std::make_unique<NotYetAttempt>(game);
   }
   std::unique_ptr<PilotChoice> MakePilotChoice() override { return std::make_unique<HeroFlies>(); }

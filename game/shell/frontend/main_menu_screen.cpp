@@ -57,10 +57,20 @@ MainMenuScreen::MainMenuScreen() { layerId = layers::kMainMenu; }
 
 MainMenuScreen::~MainMenuScreen() { MainMenuScreen::Unload(); }
 
-void MainMenuScreen::Enter() {
+void EnterMenuScreen(int32_t& inputDelay) {
   if (WendelApp* app = GetApp()) app->SetMusic(kMainTheme);
-  inputDelay = kInputDelay;
+  inputDelay = MainMenuScreen::kInputDelay;
 }
+
+void DropInputDuringDelay(int32_t& inputDelay, std::initializer_list<PushButton*> buttons) {
+  if (inputDelay <= 0) return;
+  --inputDelay;
+  for (PushButton* b : buttons) {
+    if (b) b->TakeNotify(~0u);
+  }
+}
+
+void MainMenuScreen::Enter() { EnterMenuScreen(inputDelay); }
 
 void MainMenuScreen::Load() {
   AddBackground(*this, "art\\Menu\\main.qva");
@@ -157,15 +167,8 @@ int MainMenuScreen::AskQuit() {
 }
 
 int MainMenuScreen::Update() {
-  PushButton* const buttons[] = {storyButton, freePlayButton, highScoreButton, bonusButton,
-                                 helpButton,  quitButton,     loginButton};
-  if (inputDelay > 0) {
-    // Clicks and roll-overs made just before or after the menu came up.
-    --inputDelay;
-    for (PushButton* b : buttons) {
-      if (b) b->TakeNotify(~0u);
-    }
-  }
+  DropInputDuringDelay(inputDelay, {storyButton, freePlayButton, highScoreButton, bonusButton, helpButton,
+                                    quitButton, loginButton});
   WendelApp* app = GetApp();
   if (app) {
     app->PlayRolloverPrompt(helpButton, kHelpRollover);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "game/shell/screen.h"
 
@@ -54,6 +55,14 @@ class MainMenuScreen : public Screen {
   int AskQuit();
   void PlayStory();
 };
+
+// The entry of the menu and of the free-play hub: the main theme, and every
+// click dropped for the next kInputDelay updates.
+void EnterMenuScreen(int32_t& inputDelay);
+// The first step of their Update: while the delay lasts, one update less
+// and every notification of the buttons taken and dropped, so clicks and
+// roll-overs made just before or after the screen came up are ignored.
+void DropInputDuringDelay(int32_t& inputDelay, std::initializer_list<PushButton*> buttons);
 
 // Enters a finished story's score into the player's best and the overall
 // top 10 (below any equal score), then saves.

@@ -8,6 +8,7 @@
 #include "game/shell/frontend/game_table.h"
 #include "game/shell/frontend/level_popup.h"
 #include "game/shell/frontend/main_menu_screen.h"
+#include "game/shell/frontend/score_tables.h"
 #include "game/shell/idle_prompt.h"
 #include "game/shell/movie_screen.h"
 #include "game/shell/save_data.h"
@@ -30,9 +31,6 @@ constexpr Stage kStages[] = {
     {kGameAir, "Movies\\Air_Intro.bik", "Movies\\Air_Outro.bik"},
 };
 constexpr int kStageCount = 5;
-
-// The completion bit of a won level; nothing for a level outside 1-3.
-int32_t LevelBit(int level) { return level >= 1 && level <= 3 ? int32_t{1} << level : 0; }
 
 // Idle reminders are off around every screen the story runs.
 template <class S>
@@ -127,8 +125,8 @@ void MainMenuScreen::PlayStory() {
         running = points;
         save.bestOverall = std::max(save.bestOverall, points);
         save.storyStage = stage + 1 < kStageCount ? stage + 1 : 0;
-        save.completion[st.game] |= LevelBit(level);
-        if (st.game == kGameAir) save.storyLevel |= LevelBit(level);
+        save.completion[st.game] |= LevelWonBit(level);
+        if (st.game == kGameAir) save.storyLevel |= LevelWonBit(level);
         save.Save();
         if (st.game == kGameAir) finalPoints = points;
         break;
@@ -153,15 +151,6 @@ void RecordStoryScore(int score) {
   if (!app) return;
   SaveData& save = app->saveData;
   save.bestOverall = std::max(save.bestOverall, score);
-  int i = 0;
-  while (i < SaveData::kTopCount && !(save.topScores[i] < score)) ++i;
-  if (i < SaveData::kTopCount) {
-    for (int j = SaveData::kTopCount - 1; j > i; --j) {
-      save.topScores[j] = save.topScores[j - 1];
-      save.SetTopScoreName(j, save.TopScoreName(j - 1));
-    }
-    save.topScores[i] = score;
-    save.SetTopScoreName(i, save.PlayerName());
-  }
+  InsertScore(save, kOverallScores, score, save.PlayerName());
   save.Save();
 }

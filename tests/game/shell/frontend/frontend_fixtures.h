@@ -40,6 +40,9 @@ inline const std::map<std::string, Rect>& Buttons() {
       {"quityes", {250, 350, 370, 410}},    {"quitno", {430, 350, 550, 410}},
       {"popleveleasy", {150, 250, 300, 330}}, {"poplevelmed", {325, 250, 475, 330}},
       {"poplevelhard", {500, 250, 650, 330}},
+      {"hubdrive", {40, 100, 260, 250}},    {"hubpipe", {290, 100, 510, 250}},
+      {"hubball", {540, 100, 760, 250}},    {"hubroof", {165, 280, 385, 430}},
+      {"hubair", {415, 280, 635, 430}},     {"hubhome", {20, 520, 100, 580}},
   };
   return boxes;
 }
@@ -63,7 +66,7 @@ inline void MakeFrontEndArt(const std::filesystem::path& root) {
   shell_harness::WriteFont(root, "art/font/loginfont2.qvf", 18);
   shell_harness::WriteFont(root, "art/font/scorewhite.qvf", 16);
   const Rect screen{0, 0, 800, 600};
-  for (const char* bg : {"login", "main", "quit", "tryagain", "win", "poplevel"})
+  for (const char* bg : {"login", "main", "quit", "tryagain", "win", "poplevel", "hub", "high"})
     WritePicture(root, std::string("art/menu/") + bg + ".qva", screen, {20, 20, 60, 255});
   for (const auto& [name, box] : Buttons()) WriteButtonArt(root, "art/menu/" + name, box);
   WritePicture(root, "art/menu/poplevelmeddis.qva", Box("poplevelmed"), {90, 90, 90, 255});
@@ -264,12 +267,16 @@ class RecordingGames : public GameScreens {
     ++next;
     return std::make_unique<DoubleAttempt>(records.back().get(), o);
   }
-  std::unique_ptr<PilotChoice> MakePilotChoice() override { return std::make_unique<ChosenPilot>(pilot); }
+  std::unique_ptr<PilotChoice> MakePilotChoice() override {
+    ++pilotChoices;
+    return std::make_unique<ChosenPilot>(pilot);
+  }
 
   std::vector<Outcome> outcomes;
   size_t next = 0;
   std::vector<std::unique_ptr<AttemptRecord>> records;
   int pilot = 1;
+  int pilotChoices = 0;  // pilot pop-ups made
 };
 
 }  // namespace frontend_test

@@ -146,9 +146,12 @@ TEST_F(MenuTest, ClicksInTheFirstThreeUpdatesAfterEachEntryAreIgnored) {
     h.ClickCentre(Box("mainfree"));
     h.Step(3);
     EXPECT_EQ(menu->entries, entries) << round;
-    // The fourth: taken. The free-play hub returns at once and the menu is
-    // entered again.
+    // The fourth: taken. Home from the free-play hub enters the menu
+    // again.
     h.ClickCentre(Box("mainfree"));
+    ASSERT_GE(h.StepUntil([&] { return h.CurrentLayer() == 9; }, 5), 0);
+    h.Step(4);
+    h.ClickCentre(Box("hubhome"));
     h.Step(3);
     EXPECT_EQ(menu->entries, entries + 1) << round;
     EXPECT_EQ(h.CurrentLayer(), 5);
@@ -167,9 +170,13 @@ TEST_F(MenuTest, APressOnTheBackgroundLeavesItBehindTheButtons) {
   while (after->GetNext()) after = after->GetNext();
   EXPECT_EQ(after, bottom);
   h.ClickCentre(Box("mainfree"));
-  const int entries = menu->entries;
   h.Step(3);
-  EXPECT_EQ(menu->entries, entries + 1) << "the button still takes the click";
+  EXPECT_EQ(h.CurrentLayer(), 9) << "the button still takes the click";
+  const int entries = menu->entries;
+  h.Step(2);
+  h.ClickCentre(Box("hubhome"));
+  h.Step(3);
+  EXPECT_EQ(menu->entries, entries + 1);
   Quit();
 }
 
