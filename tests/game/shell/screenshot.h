@@ -53,7 +53,7 @@ inline std::filesystem::path FreshRunFolder(const std::string& name) {
 inline std::string LaunchScript(const std::filesystem::path& dir, const std::filesystem::path& data,
                                 const std::string& program) {
   const std::string d = dir.string();
-  return "export XDG_RUNTIME_DIR='" + d + "' SDL_AUDIODRIVER=dummy WT_NO_MESSAGE_BOXES=1\n" + "cd '" +
+  return "export XDG_RUNTIME_DIR='" + d + "' SDL_AUDIODRIVER=dummy\n" + "cd '" +
          data.string() + "'\n" + "'" + program + "' -win >'" + d + "/log' 2>&1 &\n" + "p=$!\n" +
          "for i in $(seq 200); do sleep 0.1; xwininfo -name 'Wendel Tales' >'" + d +
          "/info' 2>/dev/null && grep -q IsViewable '" + d + "/info' && break; done\n" +
