@@ -6,25 +6,13 @@
 
 #include "core/file.h"
 #include "core/geometry.h"
+#include "graphics/scene3d/model_read.h"
 
 namespace {
 
 // Pixel values beyond this are far outside any view; the limit keeps the
 // integer conversion and the blitters' arithmetic in range.
 constexpr float kPixelLimit = 1.0e6f;
-
-int32_t LoadI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 |
-                              static_cast<uint32_t>(p[3]) << 24);
-}
-
-float LoadF32(const uint8_t* p) {
-  const uint32_t bits = static_cast<uint32_t>(LoadI32(p));
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
 
 void StoreU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -77,8 +65,9 @@ void GameObject::SetType(int t) { type = t; }
 void GameObject::Read(File* stream) {
   uint8_t record[kRecordBytes] = {};
   if (stream) stream->Read(record, kRecordBytes, nullptr);
-  type = LoadI32(record);
-  position.Set(LoadF32(record + 4), LoadF32(record + 8), LoadF32(record + 12));
+  type = static_cast<int32_t>(model_read::LeU32(record));
+  position.Set(model_read::LeF32(record + 4), model_read::LeF32(record + 8),
+               model_read::LeF32(record + 12));
 }
 
 void GameObject::Write(File* stream) {

@@ -8,24 +8,14 @@
 #include "core/file.h"
 #include "game/games3d/game_object.h"
 #include "game/games3d/world3d.h"
+#include "graphics/scene3d/model_read.h"
 
 namespace {
 
 constexpr int kHeaderBytes = 16;
 constexpr int kTypeIdBytes = 4;
 
-int32_t LoadI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 |
-                              static_cast<uint32_t>(p[3]) << 24);
-}
-
-float LoadF32(const uint8_t* p) {
-  const uint32_t bits = static_cast<uint32_t>(LoadI32(p));
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
+int32_t LoadI32(const uint8_t* p) { return static_cast<int32_t>(model_read::LeU32(p)); }
 
 // Reads n bytes when the file still holds them.
 bool Take(File* f, uint8_t* out, int n, int64_t* left) {
@@ -40,19 +30,11 @@ bool CoordinateOk(float v) { return std::isfinite(v) && std::fabs(v) <= World3D:
 
 }  // namespace
 
-int64_t World3D::BytesLeft(File* f) {
-  if (!f) return 0;
-  const int32_t size = f->GetSize();
-  const int32_t here = f->Tell();
-  if (size < 0 || here < 0 || here > size) return 0;
-  return int64_t{size} - here;
-}
-
 bool World3D::ReadLevel(File* f, int newLevel) {
   level = newLevel;
   ClearObjects();
   if (!f) return false;
-  int64_t left = BytesLeft(f);
+  int64_t left = model_read::Remaining(f);
   if (!ReadGridBounded(f, &left)) return false;
   lost = false;
   won = false;
@@ -60,7 +42,7 @@ bool World3D::ReadLevel(File* f, int newLevel) {
 }
 
 bool World3D::ReadGrid(File* f) {
-  int64_t left = BytesLeft(f);
+  int64_t left = model_read::Remaining(f);
   return ReadGridBounded(f, &left);
 }
 
@@ -70,8 +52,8 @@ bool World3D::ReadGridBounded(File* f, int64_t* left) {
   if (!Take(f, header, kHeaderBytes, left)) return false;
   const int32_t newColumns = LoadI32(header);
   const int32_t newRows = LoadI32(header + 4);
-  const float w = LoadF32(header + 8);
-  const float d = LoadF32(header + 12);
+  const float w = model_read::LeF32(header + 8);
+  const float d = model_read::LeF32(header + 12);
   if (newColumns < 1 || newColumns > kMaxColumns || newRows < 1) return false;
   // Every cell record must be in the file before the grid is made.
   const int64_t cellBytes = int64_t{newRows} * newColumns * GroundCell::kRecordBytes;

@@ -233,40 +233,30 @@ void World3D::AddObject(GameObject* object) {
   SortSprites();
 }
 
-GameObject* World3D::AddSpriteObject(int t, const Vec3* p) {
+GameObject* World3D::CreateInto(ObjectList* list, int t, const Vec3* p) {
   GameObject* object = CreateObject(t);
   if (!object) return nullptr;
   object->SetPosition(p);
-  if (!spriteList.Add(object)) {
+  if (!list->Add(object)) {
     delete object;
     return nullptr;
   }
-  SortSprites();
+  return object;
+}
+
+GameObject* World3D::AddSpriteObject(int t, const Vec3* p) {
+  GameObject* object = CreateInto(&spriteList, t, p);
+  if (object) SortSprites();
   return object;
 }
 
 GameObject* World3D::AddModelObject(int t, const Vec3* p) {
-  GameObject* object = CreateObject(t);
-  if (!object) return nullptr;
-  object->SetPosition(p);
-  if (!modelList.Add(object)) {
-    delete object;
-    return nullptr;
-  }
-  SortModels();
+  GameObject* object = CreateInto(&modelList, t, p);
+  if (object) SortModels();
   return object;
 }
 
-GameObject* World3D::AddGroundObject(int t, const Vec3* p) {
-  GameObject* object = CreateObject(t);
-  if (!object) return nullptr;
-  object->SetPosition(p);
-  if (!groundList.Add(object)) {
-    delete object;
-    return nullptr;
-  }
-  return object;
-}
+GameObject* World3D::AddGroundObject(int t, const Vec3* p) { return CreateInto(&groundList, t, p); }
 
 void World3D::RemoveObject(GameObject* object) {
   if (!object) return;

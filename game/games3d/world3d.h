@@ -242,13 +242,14 @@ class World3D {
   // Reads one list's count and records into list; *left counts down the
   // bytes the file still holds. False on a broken rule.
   bool ReadObjectRecords(File* f, OwningObjectList* list, int64_t* left);
-  // Bytes from the stream's position to its end (0 on error).
-  static int64_t BytesLeft(File* f);
   // The header and cells with the bytes left known.
   bool ReadGridBounded(File* f, int64_t* left);
 
  private:
   static void SortList(ObjectList* list);
+  // CreateObject and SetPosition, then appended to list (the object is
+  // deleted when no node can be had).
+  GameObject* CreateInto(ObjectList* list, int type, const Vec3* position);
   // Locks the back buffer for sprites, closing an open scene first.
   void LockForSprites(VideoDriver* driver, VideoInfo* info, PixelBuffer* target, bool* sceneOpen);
 };

@@ -59,6 +59,10 @@ Bytes WriteLvl(const LvlLevel& level);
 bool WriteLvlFile(const std::filesystem::path& root, const std::string& relative,
                   const LvlLevel& level);
 
+// Seeds for the level reader's fuzz target: a few small levels with every
+// kind of record, and one the size of a game's track.
+bool WriteLvlFuzzSeeds(const std::filesystem::path& folder);
+
 // A ground image: "QWI98k", colour format 0, one byte a pixel in plain rows
 // (no run coding), the palette made from the picture's colours (the first
 // 256 distinct ones; others take their nearest entry).

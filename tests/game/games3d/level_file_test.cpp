@@ -263,3 +263,16 @@ TEST_F(LevelFileTest, ReadGridReadsHeaderAndCellsThenMakesTheActors) {
   EXPECT_EQ(f.Tell(), static_cast<int32_t>(bytes.size()));
   EXPECT_EQ(w.CellAt(2, 1)->GetId(), kGround);
 }
+
+TEST_F(LevelFileTest, TheFuzzSeedsAreWellFormed) {
+  ASSERT_TRUE(wtbuild::WriteLvlFuzzSeeds(root / "seeds"));
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "seeds")) {
+    File f;
+    ASSERT_TRUE(f.Open(entry.path().c_str(), "rb"));
+    TestWorld w;
+    EXPECT_TRUE(w.ReadLevel(&f, 0)) << entry.path();
+    ++seen;
+  }
+  EXPECT_EQ(seen, 3);
+}

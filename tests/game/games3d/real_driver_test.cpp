@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "game/games3d/game_object.h"
 #include "game/games3d/world3d.h"
@@ -51,34 +52,29 @@ class RealDriverTest : public ::testing::Test {
     ASSERT_TRUE(driver->ClearZRect(&info, &World3D::kViewClip));
   }
 
-  uint16_t Pixel(int x, int y) {
-    EXPECT_TRUE(driver->LockBack(&info));
+  // The whole picture, copied out of the back buffer.
+  void Snapshot() {
+    ASSERT_TRUE(driver->LockBack(&info));
     PixelBuffer pb;
-    EXPECT_TRUE(driver->GetPixelBuffer(&pb));
-    uint16_t v = 0;
-    std::memcpy(&v, pb.PixelAddress(x, y), 2);
+    ASSERT_TRUE(driver->GetPixelBuffer(&pb));
+    view.assign(640 * 480, 0);
+    for (int y = 0; y < 480; ++y) std::memcpy(&view[y * 640], pb.PixelAddress(0, y), 640 * 2);
     driver->UnlockBack(&info);
-    return v;
   }
+  uint16_t Pixel(int x, int y) const { return view[y * 640 + x]; }
 
-  // The box around every pixel of one value in the view.
-  Rect BoxOf(uint16_t value) {
-    EXPECT_TRUE(driver->LockBack(&info));
-    PixelBuffer pb;
-    EXPECT_TRUE(driver->GetPixelBuffer(&pb));
+  // The box around every pixel of one value in the 3D view.
+  Rect BoxOf(uint16_t value) const {
     Rect r{640, 380, 0, 0};
     for (int y = 0; y < 380; ++y) {
       for (int x = 0; x < 640; ++x) {
-        uint16_t v;
-        std::memcpy(&v, pb.PixelAddress(x, y), 2);
-        if (v != value) continue;
+        if (Pixel(x, y) != value) continue;
         r.left = std::min(r.left, x);
         r.top = std::min(r.top, y);
         r.right = std::max(r.right, x + 1);
         r.bottom = std::max(r.bottom, y + 1);
       }
     }
-    driver->UnlockBack(&info);
     return r;
   }
 
@@ -86,6 +82,7 @@ class RealDriverTest : public ::testing::Test {
   std::filesystem::path root;
   VideoInfo info;
   std::unique_ptr<Direct3DVideoDriver> driver;
+  std::vector<uint16_t> view;
 };
 
 }  // namespace
@@ -98,6 +95,7 @@ TEST_F(RealDriverTest, ProjectionMatchesTheDevicesPixels) {
   w.AddModelObject(kBoxModel, &at);
   ClearPicture();
   w.Render(driver.get(), &info);
+  Snapshot();
   const Rect box = BoxOf(Rgb565(kModelColour));
   ASSERT_LT(box.left, box.right);
 
@@ -140,6 +138,7 @@ TEST_F(RealDriverTest, GroundModelAndSpritesStackFarToNear) {
   w.Update();
   ClearPicture();
   w.Render(driver.get(), &info);
+  Snapshot();
 
   EXPECT_FALSE(w.IsBackLocked());
   // The ground below the horizon, around the objects.
@@ -156,6 +155,6 @@ TEST_F(RealDriverTest, GroundModelAndSpritesStackFarToNear) {
   // left of the box and is hidden by it.
   EXPECT_EQ(Pixel(272, 210), Rgb565(kFarColour));
   EXPECT_EQ(Pixel(300, 210), Rgb565(kModelColour));
-  // Nothing is drawn below the view.
-  EXPECT_EQ(Pixel(320, 400), 0);
+  // Nothing is drawn below the 3D view, where the ground would go on.
+  for (int x = 0; x < 640; x += 8) EXPECT_EQ(Pixel(x, 381), 0) << x;
 }

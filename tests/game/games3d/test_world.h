@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "core/file.h"
@@ -56,15 +57,12 @@ inline const ObjectTypeEntry kTestTypes[kTypeRows] = {
 inline constexpr const char* kGroundDir = "Art\\Test\\Ground\\";
 inline constexpr const char* kModelDir = "Art\\Test\\Models\\";
 
-// A billboard with the animation "Art\Test\Sprites\sprite<type>.qva" (none
-// when the file is missing).
+// A billboard; its world gives it the animation of its type.
 class TestSprite : public SpriteObject {
  public:
-  void SetupForType(int t) override {
+  void SetupForType(int) override {
     boxMin.Set(-0.25f, 0.0f, -0.25f);
     boxMax.Set(0.25f, 0.5f, 0.25f);
-    const std::string path = "Art\\Test\\Sprites\\sprite" + std::to_string(t) + ".qva";
-    animation = LoadAnimationFile(path.c_str(), nullptr, nullptr);
   }
 };
 
@@ -130,7 +128,16 @@ class TestWorld : public World3D {
     }
     object->SetType(t);
     object->SetupForType(t);
+    if (auto* sprite = dynamic_cast<SpriteObject*>(object)) sprite->animation = AnimationFor(t);
     return object;
+  }
+  // "Art\Test\Sprites\sprite<type>.qva", loaded once per world (empty when
+  // the file is missing), as the games share one animation per name.
+  SharedRef<Animation> AnimationFor(int t) {
+    auto known = animations.find(t);
+    if (known != animations.end()) return known->second;
+    const std::string path = "Art\\Test\\Sprites\\sprite" + std::to_string(t) + ".qva";
+    return animations[t] = LoadAnimationFile(path.c_str(), nullptr, nullptr);
   }
   int RandomDropType() override { return dropType; }
   int LevelRecordBytes(int t) override {
@@ -140,6 +147,7 @@ class TestWorld : public World3D {
   int actorsCreated = 0;
   int objectsCreated = 0;
   int dropType = 0;
+  std::map<int, SharedRef<Animation>> animations;
 };
 
 // --- art ---
