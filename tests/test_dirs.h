@@ -17,7 +17,8 @@ inline std::filesystem::path FreshTestDir(const char* group) {
   const char* tmp = std::getenv("WT_TEST_TMP");
   std::filesystem::path base = tmp ? tmp : std::filesystem::temp_directory_path();
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  // Outside a test (a benchmark using the test helpers) the group alone.
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "outside_a_test";
   for (char& c : name) {
     if (c == '/') c = '_';
   }

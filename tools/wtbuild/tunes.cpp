@@ -30,15 +30,7 @@ void AddNote(std::vector<double>& mix, size_t from, size_t n, double hz, double 
 
 Bytes ToPcm(const WavFormat& f, const std::vector<double>& mix) {
   ByteWriter w;
-  for (double x : mix) {
-    x = std::clamp(x, -1.0, 1.0);
-    for (int c = 0; c < f.channels; ++c) {
-      if (f.bits == 8)
-        w.U8(static_cast<uint32_t>(std::lround(x * 127.0) + 128));
-      else
-        w.I16(static_cast<int32_t>(std::lround(x * 32767.0)));
-    }
-  }
+  for (double x : mix) PutSample(w, f, x);
   return w.Take();
 }
 

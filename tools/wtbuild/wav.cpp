@@ -8,16 +8,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void PutSample(ByteWriter& w, const WavFormat& f, double x) {
-  x = std::clamp(x, -1.0, 1.0);
-  for (int c = 0; c < f.channels; ++c) {
-    if (f.bits == 8)
-      w.U8(static_cast<uint32_t>(std::lround(x * 127.0) + 128));
-    else
-      w.I16(static_cast<int32_t>(std::lround(x * 32767.0)));
-  }
-}
-
 size_t FramesFor(const WavFormat& f, double seconds) {
   return static_cast<size_t>(std::lround(seconds * f.rate));
 }
@@ -30,6 +20,16 @@ void PutChunk(ByteWriter& w, const WavChunk& c, bool pad) {
 }
 
 }  // namespace
+
+void PutSample(ByteWriter& w, const WavFormat& f, double x) {
+  x = std::clamp(x, -1.0, 1.0);
+  for (int c = 0; c < f.channels; ++c) {
+    if (f.bits == 8)
+      w.U8(static_cast<uint32_t>(std::lround(x * 127.0) + 128));
+    else
+      w.I16(static_cast<int32_t>(std::lround(x * 32767.0)));
+  }
+}
 
 Bytes PcmTone(const WavFormat& f, double freq, double amplitude, double seconds) {
   ByteWriter w;

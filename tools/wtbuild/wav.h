@@ -17,6 +17,9 @@ struct WavFormat {
   int bits = 16;  // 8 (unsigned) or 16 (signed)
 };
 
+// Appends one sample, -1 to 1 of full scale (clamped), to every channel.
+void PutSample(ByteWriter& w, const WavFormat& f, double x);
+
 // PCM sample data of a sine tone at freq Hz, amplitude 0-1 of full scale,
 // the same on every channel.
 Bytes PcmTone(const WavFormat& f, double freq, double amplitude, double seconds);

@@ -63,6 +63,24 @@ class AirPilotChoice : public PilotChoice {
   AirPilotPopup popup;
 };
 
+// A game's slot, once the game is part of the program, makes an attempt of
+// its own, for example for Drive:
+//
+//   class DriveAttempt : public GameAttempt {
+//    public:
+//     explicit DriveAttempt(const GameSetup& s) {
+//       screen.SetPoints(s.startPoints);
+//       screen.LoadLevel(s.level - 1);
+//       screen.retry = s.retry;
+//     }
+//     Screen& GetScreen() override { return screen; }
+//     void AfterUnload() override { screen.DetachWorld(); }
+//    private:
+//     DriveScreen screen;
+//   };
+//
+// and MakeAttempt returns it for kGameDrive (the 2D games set their level
+// field instead of LoadLevel; Air passes s.heroIsPilot to its LoadLevel).
 class ProgramGameScreens : public GameScreens {
  public:
   std::unique_ptr<GameAttempt> MakeAttempt(int game, const GameSetup& setup) override {

@@ -139,7 +139,7 @@ void WriteAllHelpLines(const std::filesystem::path& root, double seconds = 1.0) 
 class HelpScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    art_fixtures::WriteMenuFonts(h.Root());
+    shell_harness::WriteMenuFonts(h.Root());
     art_fixtures::WriteTone(h.Root(), "Sounds\\Gen\\Gen_Click.wav", 0.1);
     art_fixtures::WriteTone(h.Root(), "Sounds\\Gen\\Gen_Roll.wav", 0.1);
   }
@@ -313,7 +313,7 @@ TEST(HelpScreenDone, StandsInForPlayOutsideTheFivePages) {
   for (int gameId : {-1, 0, 6}) {
     SCOPED_TRACE(gameId);
     harness::Harness run;
-    art_fixtures::WriteMenuFonts(run.Root());
+    shell_harness::WriteMenuFonts(run.Root());
     Rect rect, client;
     bool pictureEmpty = false;
     int result = 0;

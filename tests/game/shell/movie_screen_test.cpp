@@ -9,6 +9,8 @@
 
 #include "game/shell/idle_prompt.h"
 #include "game/shell/shell_harness.h"
+#include "platform/movie/movie_fixtures.h"
+#include "tools/wtbuild/movie.h"
 #include "graphics/ui/graphic_object.h"
 #include "sound/bink_movie_object.h"
 
@@ -19,12 +21,12 @@ namespace {
 // Notes the update of every Update and of Run's return.
 class WatchedMovieScreen : public MovieScreen {
  public:
-  explicit WatchedMovieScreen(shell_harness::TestApp* app_) : app(app_) {}
+  explicit WatchedMovieScreen(shell_harness::Harness* app_) : app(app_) {}
   int Update() override {
-    updates.push_back(app->updates);
+    updates.push_back(app->Updates());
     return MovieScreen::Update();
   }
-  shell_harness::TestApp* app;
+  shell_harness::Harness* app;
   std::vector<int> updates;
 };
 
@@ -52,23 +54,23 @@ class MovieScreenTest : public ::testing::Test {
   void StartPlaying(std::vector<std::string> names) {
     played.assign(names.size(), Played{});
     ASSERT_TRUE(h.Start([this, names] {
-      WatchedMovieScreen movies(h.app.get());
+      WatchedMovieScreen movies(&h);
       movies.Load();
       for (size_t i = 0; i < names.size(); ++i) {
         movies.PlayMovie(names[i].c_str());
         Played& p = played[i];
-        p.begun = h.app->updates;
+        p.begun = h.Updates();
         movies.updates.clear();
         // Seen in the thread while the movie plays.
         p.result = movies.Run();
-        p.ended = h.app->updates;
+        p.ended = h.Updates();
         p.updates = movies.updates;
         p.cursorAfter = h.CursorShown();
       }
       movies.Unload();
     }));
   }
-  Harness h{"game_shell_movie"};
+  Harness h;
   std::vector<Played> played;
 };
 
@@ -81,7 +83,7 @@ TEST_F(MovieScreenTest, WaitsTwelveUpdatesBeforeTheFirstUpdateAndNineteenBeforeT
   StartPlaying({"Movies\\long.bik"});
   int cursorGone = h.StepUntil([&] { return !h.CursorShown(); }, 40);
   EXPECT_GE(cursorGone, 0);
-  h.StepUntil([&] { return h.app->updates >= played[0].begun + kFirstUpdateAfter + 3; }, 100);
+  h.StepUntil([&] { return h.Updates() >= played[0].begun + kFirstUpdateAfter + 3; }, 100);
   h.Key(0x20);
   ASSERT_TRUE(h.Finish(200));
   const Played& p = played[0];
@@ -110,7 +112,7 @@ TEST_F(MovieScreenTest, AKeyBeforeThePlayIsFlushedAndOneDuringTheWaitSkips) {
   EXPECT_GT(played[0].updates.size(), 200u);
   EXPECT_TRUE(played[0].cursorAfter);
   // During the second movie's 375,000 us wait: it ends at its first Update.
-  h.StepUntil([&] { return played[1].begun >= 0 && h.app->updates >= played[1].begun + 8; }, 100);
+  h.StepUntil([&] { return played[1].begun >= 0 && h.Updates() >= played[1].begun + 8; }, 100);
   EXPECT_FALSE(h.CursorShown()) << "the cursor is off while a movie plays";
   h.Click(400, 300);
   ASSERT_TRUE(h.Finish(200));
@@ -164,9 +166,9 @@ TEST_F(MovieScreenTest, LoadingScreenShowsOneUpdateAndKeepsOnePictureOnItsLayer)
     for (int i = 0; i < 3; ++i) {
       LoadingScreen loading;
       loading.Load();
-      const int before = h.app->updates;
+      const int before = h.Updates();
       results.push_back(loading.Run());
-      took.push_back(h.app->updates - before);
+      took.push_back(h.Updates() - before);
       cursorDuring = cursorDuring && h.CursorShown();
       EXPECT_EQ(h.CurrentLayer(), 20);
       int n = 0;

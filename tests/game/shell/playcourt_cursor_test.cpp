@@ -84,7 +84,7 @@ TEST(PlaycourtCursor, ThePointerInTheWindowShowsTheGamesCursorThere) {
         // Whatever opening plays is skipped, as a player would (space ends a
         // movie); the keys go to the window under the pointer.
         << "xdotool mousemove $((x + 700)) $((y + 500))\n"
-        << "for i in $(seq 8); do xdotool key space; sleep 0.4; done\n"
+        << "for i in $(seq 20); do xdotool key space; sleep 0.4; done\n"
         << "xdotool mousemove $((x + 399)) $((y + 300)); sleep 0.1\n"
         << "xdotool mousemove $((x + 400)) $((y + 300)); sleep 1\n"
         << "import -window root -depth 8 '" << d << "/shot.ppm' 2>/dev/null; echo $? >'" << d << "/shot.rc'\n"

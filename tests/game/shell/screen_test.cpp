@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/shell/shell_harness.h"
+#include "sound/sound_database.h"
 #include "graphics/ui/button.h"
 #include "graphics/ui/sprite.h"
 
@@ -20,17 +21,17 @@ namespace {
 // A screen whose Update gives scripted results and notes when it runs.
 class ScriptedScreen : public Screen {
  public:
-  ScriptedScreen(std::vector<int> results_, shell_harness::TestApp* app_) : results(std::move(results_)), app(app_) {
+  ScriptedScreen(std::vector<int> results_, shell_harness::Harness* app_) : results(std::move(results_)), app(app_) {
     layerId = 3;
   }
-  void Enter() override { log.push_back("enter@" + std::to_string(app->updates)); }
+  void Enter() override { log.push_back("enter@" + std::to_string(app->Updates())); }
   void Start() override {
-    log.push_back("start@" + std::to_string(app->updates));
+    log.push_back("start@" + std::to_string(app->Updates()));
     Screen::Start();
   }
-  void Leave() override { log.push_back("leave@" + std::to_string(app->updates)); }
+  void Leave() override { log.push_back("leave@" + std::to_string(app->Updates())); }
   int Update() override {
-    log.push_back("update@" + std::to_string(app->updates));
+    log.push_back("update@" + std::to_string(app->Updates()));
     if (onUpdate) onUpdate(calls);
     const int r = calls < results.size() ? results[calls] : 0;
     ++calls;
@@ -40,10 +41,9 @@ class ScriptedScreen : public Screen {
   size_t calls = 0;
   std::vector<std::string> log;
   std::function<void(size_t)> onUpdate;
-  shell_harness::TestApp* app;
+  shell_harness::Harness* app;
 };
 
-using shell_harness::TestApp;
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -53,7 +53,7 @@ class ScreenTest : public ::testing::Test {
     ASSERT_TRUE(h.Start(std::move(body)));
     ASSERT_TRUE(h.Finish(1000));
   }
-  Harness h{"game_shell_screen"};
+  Harness h;
 };
 
 struct ResultCase {
@@ -70,7 +70,7 @@ TEST_F(ScreenTest, RunMapsUpdateResultsAndReEntersOnMinusOne) {
   std::vector<std::vector<std::string>> logs;
   RunScript([&] {
     for (const ResultCase& c : cases) {
-      ScriptedScreen s(c.updates, h.app.get());
+      ScriptedScreen s(c.updates, &h);
       results.push_back(s.Run());
       EXPECT_EQ(s.calls, c.calls);
       logs.push_back(s.log);
@@ -94,9 +94,9 @@ TEST_F(ScreenTest, StartDelayIsWaitedOnceBeforeTheFirstUpdate) {
   std::vector<std::string> log;
   int begun = -1;
   RunScript([&] {
-    ScriptedScreen s({0, -1, 0, -2}, h.app.get());
+    ScriptedScreen s({0, -1, 0, -2}, &h);
     s.startDelayUs = 2000000;
-    begun = h.app->updates;
+    begun = h.Updates();
     s.Run();
     EXPECT_EQ(s.startDelayUs, 0);
     log = s.log;
@@ -115,14 +115,14 @@ TEST_F(ScreenTest, PromptsAreUnloadedOnAFreshRunOnly) {
   std::vector<int> stillLoaded;
   RunScript([&] {
     SoundDatabase* db = GetSoundDatabase();
-    ScriptedScreen s({-1, 0, -2}, h.app.get());
+    ScriptedScreen s({-1, 0, -2}, &h);
     s.onUpdate = [&](size_t call) {
-      if (call == 0) h.app->PlayIntroPrompt(6);
+      if (call == 0) h.App().PlayIntroPrompt(6);
       stillLoaded.push_back(db->FindRecord(kLine) != 0);
     };
     s.Run();
     EXPECT_NE(db->FindRecord(kLine), 0);
-    ScriptedScreen again({-2}, h.app.get());
+    ScriptedScreen again({-2}, &h);
     again.onUpdate = [&](size_t) { stillLoaded.push_back(db->FindRecord(kLine) != 0); };
     again.Run();
   });
@@ -178,7 +178,7 @@ TEST_F(ScreenTest, ImageButtonIsSizedByItsRolloverPictureAndHitOnItsNormalOne) {
   std::vector<bool> clicks;
   ScriptedScreen* screen = nullptr;
   ASSERT_TRUE(h.Start([&] {
-    ScriptedScreen s({}, h.app.get());
+    ScriptedScreen s({}, &h);
     screen = &s;
     button = new PushButton();
     AddNamedImageButton(s, button, "art\\Menu\\b");
@@ -232,7 +232,7 @@ TEST_F(ScreenTest, PopupLaysItsPanelOverTheCurrentLayerAndTakesItAway) {
   bool behindClickedAfter = false;
   int layerDuring = -1;
   ASSERT_TRUE(h.Start([&] {
-    ScriptedScreen s({}, h.app.get());
+    ScriptedScreen s({}, &h);
     behind = new PushButton();
     const Point at{300, 300};
     const Size size{200, 50};

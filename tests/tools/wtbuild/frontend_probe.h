@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graphics/pixel_buffer.h"
 #include "tools/wtbuild/frontend_manifest.h"
@@ -88,6 +90,39 @@ inline bool RgbShowsScreen(const uint8_t* rgb, int width, int height, int stride
     *why = text;
   }
   return ok;
+}
+
+// Where a game point lies on a screenshot or the X screen, for synthetic
+// input: the picture's top-left at (originX, originY), `scale` pixels a game
+// pixel (the window shows the game at a whole factor).
+inline wtbuild::FrontPoint OnScreen(wtbuild::FrontPoint p, int originX, int originY, int scale) {
+  return wtbuild::FrontPoint{originX + p.x * scale + scale / 2, originY + p.y * scale + scale / 2};
+}
+
+// Takes every fourth picture and sound of the manifest (in manifest order,
+// from the fourth on) out of the tree built at root, for the run with
+// missing files; returns the spec paths taken.
+inline std::vector<std::string> RemoveAQuarter(const std::filesystem::path& root) {
+  std::vector<std::string> removed;
+  int n = 0;
+  for (const wtbuild::FrontEntry& e : wtbuild::FrontEndManifest()) {
+    using K = wtbuild::FrontKind;
+    if (e.kind != K::Background && e.kind != K::Button && e.kind != K::Picture && e.kind != K::Effect &&
+        e.kind != K::Voice && e.kind != K::Music) {
+      continue;
+    }
+    if (++n % 4 != 0) continue;
+    std::error_code ec;
+    if (std::filesystem::remove(root / e.path, ec)) removed.push_back(e.specPath);
+  }
+  return removed;
+}
+
+// The files a run may look for before they exist: the score file and the
+// profile of a player signing in for the first time.
+inline bool MayBeMissing(std::string_view path, std::string_view newPlayer) {
+  const std::string p = wtbuild::WrittenPath(path);
+  return p == "scores.dat" || p == wtbuild::WrittenPath("Data\\" + std::string(newPlayer) + ".dat");
 }
 
 }  // namespace frontend_probe

@@ -226,9 +226,14 @@ TEST_F(FrontTreeTest, SoundsLoadThroughTheDriverAndSoundAsTheyShould) {
   info.flags = 4;
   info.voices = 12;
   ASSERT_TRUE(driver.Init(&info));
+  std::map<std::string, std::string> heard;  // the bytes of each sound, to tell them apart
   for (const FrontEntry& e : wtbuild::FrontEndManifest()) {
     if (e.kind != FrontKind::Effect && e.kind != FrontKind::Voice && e.kind != FrontKind::Music) continue;
     SCOPED_TRACE(e.specPath);
+    std::ifstream in(root / e.path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto [known, added] = heard.emplace(bytes, e.specPath);
+    EXPECT_TRUE(added) << "sounds the same as " << known->second;
     EXPECT_GT(driver.LoadSoundFile(e.specPath.c_str(), nullptr, e.looped, 0, 127, 64), 0);
     std::optional<WavFacts> w = ReadWav(e.specPath);
     ASSERT_TRUE(w);
@@ -281,6 +286,40 @@ TEST_F(FrontTreeTest, FoldersAreThereAndTheTreeStaysSmall) {
   EXPECT_TRUE(fs::is_empty(root / "data"));
   EXPECT_TRUE(fs::is_directory(root / "Prints"));
   EXPECT_LT(TreeBytes(root), 40u << 20);
+}
+
+TEST_F(FrontTreeTest, AQuarterOfThePicturesAndSoundsCanBeTakenAway) {
+  const std::vector<std::string> removed = frontend_probe::RemoveAQuarter(root);
+  int candidates = 0;
+  for (const FrontEntry& e : wtbuild::FrontEndManifest()) {
+    candidates += e.kind != FrontKind::Font && e.kind != FrontKind::Cursor && e.kind != FrontKind::Movie;
+  }
+  EXPECT_EQ(static_cast<int>(removed.size()), candidates / 4);
+  MilesSoundDriver driver(std::make_unique<platform::HeadlessAudioDevice>());
+  SoundInfo info;
+  info.flags = 4;
+  ASSERT_TRUE(driver.Init(&info));
+  // What is gone reads as missing; the readers go on with the rest.
+  for (const std::string& gone : removed) {
+    const FrontEntry* e = wtbuild::FindFrontEntry(gone);
+    if (IsPicture(*e)) {
+      SharedRef<Animation> a;
+      cache.GetAnimation(a, gone.c_str());
+      EXPECT_FALSE(a) << gone;
+    } else {
+      EXPECT_EQ(driver.LoadSoundFile(gone.c_str(), nullptr, false, 0, 127, 64), 0) << gone;
+    }
+  }
+  int kept = 0;
+  for (const FrontEntry& e : wtbuild::FrontEndManifest()) {
+    if (!IsPicture(e) || std::find(removed.begin(), removed.end(), e.specPath) != removed.end()) continue;
+    SharedRef<Animation> a;
+    cache.GetAnimation(a, e.specPath.c_str());
+    EXPECT_TRUE(a) << e.specPath;
+    ++kept;
+  }
+  EXPECT_GT(kept, 0);
+  driver.Shutdown();
 }
 
 TEST(FrontTreeBuildTest, TheBuilderWritesTheSameBytesEveryTime) {

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -69,6 +68,30 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether `text` matches a name written with printf conversions ("%02d",
+// "%s"), each standing for one or more letters, digits or underscores.
+bool MatchesFormat(const char* format, const char* text) {
+  if (*format == 0) return *text == 0;
+  if (*format == '%') {
+    const char* rest = format + 1;
+    while (std::isdigit(static_cast<unsigned char>(*rest))) ++rest;
+    if (*rest) ++rest;  // the conversion letter
+    for (const char* t = text; IsWordChar(*t); ++t) {
+      if (MatchesFormat(rest, t + 1)) return true;
+    }
+    return false;
+  }
+  return *format == *text && MatchesFormat(format + 1, text + 1);
+}
+
+// "help" and letters and digits: a help page's art name.
+bool IsHelpArtName(const std::string& name) {
+  return StartsWith(name, "help") && name.size() > 4 &&
+         std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 // What a literal names, and why it is not in the manifest ("" when it is, or
 // when it names no data file).
 std::string Mismatch(const std::string& literal) {
@@ -78,32 +101,25 @@ std::string Mismatch(const std::string& literal) {
   const bool dataPath = StartsWith(name, "art/") || StartsWith(name, "sounds/") || StartsWith(name, "movies/");
   const bool dataFile = EndsWith(name, ".qva") || EndsWith(name, ".qvf") || EndsWith(name, ".wav") ||
                         EndsWith(name, ".bik");
-  static const std::regex helpArt("help[a-z0-9]+");
   if (name.find('%') != std::string::npos && (dataPath || dataFile)) {
     // A numbered name: the number may be any.
-    std::string pattern;
-    for (size_t i = 0; i < name.size(); ++i) {
-      if (name[i] == '%') {
-        while (i + 1 < name.size() && std::isdigit(static_cast<unsigned char>(name[i + 1]))) ++i;
-        pattern += "[0-9a-z_]+";
-        ++i;
-      } else if (std::isalnum(static_cast<unsigned char>(name[i]))) {
-        pattern += name[i];
-      } else {
-        pattern += std::string("\\") + name[i];
-      }
-    }
-    const std::regex re(dataPath ? pattern : ".*/" + pattern);
-    return any([&](const wtbuild::FrontEntry& e) { return std::regex_match(e.path, re); }) ? "" : "no file matches";
+    return any([&](const wtbuild::FrontEntry& e) {
+             return MatchesFormat(name.c_str(), (dataPath ? e.path : FileNameOf(e.path)).c_str());
+           })
+               ? ""
+               : "no file matches";
   }
   if (dataPath) {
     if (dataFile) return wtbuild::FindFrontEntry(literal) ? "" : "not in the manifest";
     return any([&](const wtbuild::FrontEntry& e) { return StartsWith(e.path, name); }) ? "" : "starts no file";
   }
   if (dataFile && name.find('/') == std::string::npos && name.find(' ') == std::string::npos) {
-    return any([&](const wtbuild::FrontEntry& e) { return FileNameOf(e.path) == name; }) ? "" : "no file of that name";
+    // A whole file name, or the end that code puts after a stem ("over.qva").
+    return any([&](const wtbuild::FrontEntry& e) { return EndsWith(FileNameOf(e.path), name); })
+               ? ""
+               : "no file of that name";
   }
-  if (std::regex_match(name, helpArt)) {
+  if (IsHelpArtName(name)) {
     return any([&](const wtbuild::FrontEntry& e) {
              return StartsWith(e.path, "art/help/") && StartsWith(FileNameOf(e.path), name);
            })
@@ -139,7 +155,7 @@ TEST(ShellNamesTest, TheCheckFindsNamesInSourceText) {
     Say("Sounds\\Gen\\Quit_outro_VO.wav", 64);
     std::snprintf(name, sizeof name, "art\\Images\\still%02d.qva", index + 1);
     const char* kLooks[] = {"art\\Menu\\mainstory", "over", "down"};
-    const char* kHelp[] = {"helpairTurbo", "Gen_helpturbo_VO.wav"};
+    const char* kHelp[] = {"helpairTurbo", "Gen_helpturbo_VO.wav", "Over.qva", "dis.qva"};
     const char* kFolder = "art\\Help\\";
     char quote = '"';
     const char* kMissing = "art\\Menu\\nosuch.qva";

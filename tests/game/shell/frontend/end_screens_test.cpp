@@ -22,18 +22,20 @@ class EndScreens : public ::testing::Test {
     frontend_test::WriteFrontEndArt(h.root);
     TryAgainScreen::idlePictureToggle = false;
   }
-  Harness h{"game_frontend_end"};
+  Harness h;
 };
 
 class WatchedQuit : public QuitScreen {
  public:
+  explicit WatchedQuit(Harness* h_) : h(h_) {}
   int Update() override {
-    const int at = GetApp() ? static_cast<shell_harness::TestApp*>(GetApp())->updates : 0;
+    const int at = h->Updates();
     const int r = QuitScreen::Update();
     if (r != 0) decidedAt = at;
     return r;
   }
   int decidedAt = -1;
+  Harness* h;
 };
 
 TEST_F(EndScreens, QuitYesSaysGoodbyeAndReturnsTwoSecondsLater) {
@@ -43,13 +45,13 @@ TEST_F(EndScreens, QuitYesSaysGoodbyeAndReturnsTwoSecondsLater) {
   bool idleKind8 = false;
   ASSERT_TRUE(h.Start([&] {
     {
-      WatchedQuit quit;
+      WatchedQuit quit(&h);
       quit.Load();
       result = quit.Run();
-      returnedAt = h.app->updates;
+      returnedAt = h.Updates();
       decidedAt = quit.decidedAt;
-      speech = h.app->currentSpeech;
-      priority = h.app->currentSpeechPriority;
+      speech = h.App().currentSpeech;
+      priority = h.App().currentSpeechPriority;
       quit.Unload();
       EXPECT_EQ(quit.yesButton, nullptr);
       EXPECT_EQ(IdlePrompt::kind, 0);
@@ -104,7 +106,7 @@ TEST_F(EndScreens, TryAgainAlternatesItsIdlePicturesAcrossScreens) {
     }
     WatchedTryAgain t;
     t.Load();
-    theme = h.app->musicTheme;
+    theme = h.App().musicTheme;
     secondResult = t.Run();
     second = t.changes;
     t.Unload();
@@ -126,7 +128,7 @@ TEST_F(EndScreens, TryAgainAlternatesItsIdlePicturesAcrossScreens) {
   EXPECT_TRUE(second[0].second == neutralA);
   EXPECT_EQ(second[1].first, 302);
   EXPECT_TRUE(second[1].second == neutralC);
-  EXPECT_EQ(h.app->musicTheme, 3);
+  EXPECT_EQ(h.App().musicTheme, 3);
   (void)theme;
 }
 
@@ -166,10 +168,10 @@ TEST_F(EndScreens, WinShowsThePointsForFiveSecondsThenReturns) {
       s.text = w.pointsLabel->GetText();
       s.medal = w.medal->GetRect();
       s.client = w.pointsLabel->GetClientRect();
-      const int begun = h.app->updates;
+      const int begun = h.Updates();
       s.result = w.Run();
-      s.took = h.app->updates - begun;
-      theme = h.app->musicTheme;
+      s.took = h.Updates() - begun;
+      theme = h.App().musicTheme;
       w.Unload();
       shown.push_back(s);
     }

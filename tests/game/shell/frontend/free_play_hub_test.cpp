@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/file.h"
 #include "frontend_fixtures.h"
 #include "game/shell/frontend/high_score_screen.h"
 #include "game/shell/frontend/level_popup.h"
@@ -32,19 +31,6 @@ namespace {
 constexpr const char* kChooseLine = "sounds\\gen\\free_chooseclick_vo.wav";
 constexpr const char* kLevelPrompt = "sounds\\gen\\gen_levintro_vo.wav";
 
-// Counts the saves of the score tables: each goes through a temporary file.
-int g_score_saves = 0;
-void CountScoreSaves(const char* path, const char* mode, const char*) {
-  if (std::string(path) == "scores.dat.tmp" && std::string(mode) == "wb") ++g_score_saves;
-}
-
-// The idle reminder is global; every test here leaves it off, as the next
-// test's application expects to find it.
-class FrontEndTest : public ::testing::Test {
- protected:
-  void TearDown() override { IdlePrompt::Disable(); }
-};
-
 // Counts the hub's entries and updates.
 class WatchedHub : public FreePlayHubScreen {
  public:
@@ -62,29 +48,29 @@ class WatchedHub : public FreePlayHubScreen {
   int updatesAtEntry = 0;
 };
 
-class HubTest : public FrontEndTest {
+class HubTest : public ::testing::Test {
  protected:
   void SetUp() override {
     frontend_test::WriteFrontEndArt(h.root);
-    g_score_saves = 0;
-    SetFileOpenObserver(&CountScoreSaves);
     // The narrator's lines as they start, with the update they start in.
     h.afterUpdate = [this] {
-      const std::string now = h.app->currentSpeech;
-      if (now != lastSpeech && !now.empty()) said.push_back({now, h.app->updates});
+      const std::string now = h.App().currentSpeech;
+      if (now != lastSpeech && !now.empty()) said.push_back({now, h.Updates()});
       lastSpeech = now;
     };
   }
-  void TearDown() override {
-    SetFileOpenObserver(nullptr);
-    FrontEndTest::TearDown();
+  // Saves of the score tables so far: each goes through a temporary file.
+  int ScoreSaves() {
+    int n = 0;
+    for (const harness::FileOpen& o : h.h.FileOpens()) n += o.path == "scores.dat.tmp" && o.mode == "wb";
+    return n;
   }
 
   // Signs in Bob, runs the hub and steps `updates` updates (past the input
   // delay by default).
   void StartHub(int updates = 5) {
     ASSERT_TRUE(h.Start([this] {
-      SaveData& s = h.app->saveData;
+      SaveData& s = h.App().saveData;
       s.ResetPlayer();
       s.SetPlayerName("Bob");
       WatchedHub hub;
@@ -126,9 +112,9 @@ class HubTest : public FrontEndTest {
     }
     return -1;
   }
-  SaveData& Save() { return h.app->saveData; }
+  SaveData& Save() { return h.App().saveData; }
 
-  Harness h{"game_frontend_hub"};
+  Harness h;
   frontend_test::RecordingGames games;
   WatchedHub* hub = nullptr;
   int hubResult = 0;
@@ -235,14 +221,14 @@ TEST_F(HubTest, LostRetriedAndWonRecordsTheWinAndSavesTwice) {
   ChooseLevel("poplevelmed");
   ASSERT_GE(h.StepUntil([&] { return h.CurrentLayer() == 7; }, 60), 0);
   h.Step(3);
-  EXPECT_EQ(g_score_saves, 0) << "a lost game records nothing";
+  EXPECT_EQ(ScoreSaves(), 0) << "a lost game records nothing";
   h.ClickCentre(Box("quityes"));
   // The win screen shows for 151 updates before the hub comes back.
   ASSERT_GE(h.StepUntil([&] { return h.CurrentLayer() == 8; }, 20), 0);
-  const int winShown = h.app->updates;
+  const int winShown = h.Updates();
   ASSERT_GE(h.StepUntil([&] { return h.CurrentLayer() == 9; }, 200), 0);
-  EXPECT_GE(h.app->updates - winShown, 151);
-  EXPECT_LE(h.app->updates - winShown, 151 + 3);
+  EXPECT_GE(h.Updates() - winShown, 151);
+  EXPECT_LE(h.Updates() - winShown, 151 + 3);
   h.Step(4);
 
   ASSERT_EQ(games.records.size(), 2u);
@@ -255,7 +241,7 @@ TEST_F(HubTest, LostRetriedAndWonRecordsTheWinAndSavesTwice) {
   EXPECT_TRUE(games.records[1]->setup.retry);
   EXPECT_EQ(games.pilotChoices, 0);
 
-  EXPECT_EQ(g_score_saves, 2);
+  EXPECT_EQ(ScoreSaves(), 2);
   EXPECT_EQ(Save().bestPerGame[kGamePipe], 400);
   EXPECT_EQ(Save().bestOverall, 400);
   EXPECT_EQ(Save().completion[kGamePipe], 4);
@@ -264,7 +250,7 @@ TEST_F(HubTest, LostRetriedAndWonRecordsTheWinAndSavesTwice) {
   EXPECT_EQ(wtbuild::NameText(scores.gameTopNames[kGamePipe][0]), "Bob");
   EXPECT_EQ(scores.topScores[0], 400);
   EXPECT_EQ(wtbuild::NameText(scores.topNames[0]), "Bob");
-  const wtbuild::ProfileFile profile = wtbuild::ReadProfileFile(frontend_test::ReadBytes(h.Path("data/Bob.dat")));
+  const wtbuild::ProfileFile profile = wtbuild::ReadProfileFile(frontend_test::ReadBytes(h.Path("Data/Bob.dat")));
   EXPECT_EQ(profile.completion[kGamePipe], 4);
   EXPECT_EQ(profile.bestPerGame[kGamePipe], 400);
   EXPECT_EQ(profile.bestOverall, 400);
@@ -287,26 +273,26 @@ TEST_F(HubTest, GivingUpOrHomeFromAGameReturnsWithNothingSaved) {
   EXPECT_EQ(games.records[0]->game, kGameDrive);
   EXPECT_EQ(games.records[1]->game, kGameBalloon);
   EXPECT_FALSE(games.records[1]->setup.retry) << "a new press starts afresh";
-  EXPECT_EQ(g_score_saves, 0);
+  EXPECT_EQ(ScoreSaves(), 0);
   EXPECT_FALSE(std::filesystem::exists(h.Path("scores.dat")));
   for (int g = 0; g < SaveData::kGames; ++g) EXPECT_EQ(Save().completion[g], 0) << g;
   GoHome();
 }
 
 TEST_F(HubTest, TheHelpButtonSaysItsLineAndGameButtonsRollOverWithTheirOwnSound) {
-  ASSERT_TRUE(wtbuild::WriteFile(h.root, "sounds/gen/free_drive_roll.wav", wtbuild::ToneWav({}, 500, 0.3, 0.1)));
+  for (const char* sound : {"sounds/gen/free_drive_roll.wav", "sounds/gen/gen_roll.wav"})
+    ASSERT_TRUE(wtbuild::WriteFile(h.root, sound, wtbuild::ToneWav({}, 500, 0.3, 0.1)));
   StartHub();
   h.ClickCentre(Box("mainhelp"));
   h.Step(3);
   EXPECT_GE(SaidAt("sounds\\gen\\free_helpclick_vo.wav"), 0);
-  const uint32_t rollId = GetSoundDatabase()->GetSampleId("Sounds\\Gen\\free_drive_roll.wav");
-  ASSERT_NE(rollId, 0u);
-  h.app->Sound()->log.clear();
+  h.h.ClearSoundCalls();
   const Rect drive = Box("hubdrive");
   h.MoveMouse(drive.left + 10, drive.top + 10);
   h.Step(3);
-  const std::vector<std::string>& log = h.app->Sound()->log;
-  EXPECT_NE(std::find(log.begin(), log.end(), "default " + std::to_string(rollId)), log.end());
+  const std::vector<std::string> plays = h.h.Plays();
+  EXPECT_NE(std::find(plays.begin(), plays.end(), "sounds\\gen\\free_drive_roll.wav"), plays.end());
+  EXPECT_EQ(std::find(plays.begin(), plays.end(), "sounds\\gen\\gen_roll.wav"), plays.end());
   EXPECT_GE(SaidAt("sounds\\gen\\free_driveroll_vo.wav"), 0);
   GoHome();
 }
@@ -319,9 +305,7 @@ struct LevelCase {
   const char* rollover;
 };
 
-using LevelPopupLevels = FrontEndTest;
-
-TEST_F(LevelPopupLevels, EachButtonGivesItsLevelAndSaysItsRollOverLine) {
+TEST(LevelPopupLevels, EachButtonGivesItsLevelAndSaysItsRollOverLine) {
   const LevelCase cases[] = {
       {"popleveleasy", 1, "sounds\\gen\\gen_leveasyroll_vo.wav"},
       {"poplevelmed", 2, "sounds\\gen\\gen_levmedroll_vo.wav"},
@@ -329,7 +313,7 @@ TEST_F(LevelPopupLevels, EachButtonGivesItsLevelAndSaysItsRollOverLine) {
   };
   for (const LevelCase& c : cases) {
     SCOPED_TRACE(c.button);
-    Harness h{"game_frontend_popup_levels"};
+    Harness h;
     frontend_test::WriteFrontEndArt(h.root);
     int result = 0;
     LevelPopup* shown = nullptr;
@@ -361,12 +345,12 @@ TEST_F(LevelPopupLevels, EachButtonGivesItsLevelAndSaysItsRollOverLine) {
       EXPECT_EQ(b->GetParent(), panel);
       EXPECT_FALSE(b->GetState() & kStateDisabled);
     }
-    EXPECT_EQ(std::string(h.app->currentSpeech), "sounds\\gen\\gen_levintro_vo.wav");
+    EXPECT_EQ(std::string(h.App().currentSpeech), "sounds\\gen\\gen_levintro_vo.wav");
     EXPECT_EQ(IdlePrompt::kind, 6);
     const Rect box = Box(c.button);
     h.MoveMouse(box.left + 5, box.top + 5);
     h.Step(2);
-    EXPECT_EQ(std::string(h.app->currentSpeech), c.rollover);
+    EXPECT_EQ(std::string(h.App().currentSpeech), c.rollover);
     h.ClickCentre(box);
     ASSERT_TRUE(h.Finish(5));
     EXPECT_EQ(result, c.result);
@@ -382,26 +366,13 @@ TEST_F(LevelPopupLevels, EachButtonGivesItsLevelAndSaysItsRollOverLine) {
 
 // --- the high-score screen -----------------------------------------------------------------
 
-std::vector<std::string> g_font_opens;
-void NoteRowFontOpens(const char* path, const char*, const char*) {
-  if (std::string(path).find("LoginFont") != std::string::npos) g_font_opens.push_back(path);
-}
-
-class HighScoreTest : public FrontEndTest {
+class HighScoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    frontend_test::WriteFrontEndArt(h.root);
-    g_font_opens.clear();
-    SetFileOpenObserver(&NoteRowFontOpens);
-  }
-  void TearDown() override {
-    SetFileOpenObserver(nullptr);
-    FrontEndTest::TearDown();
-  }
+  void SetUp() override { frontend_test::WriteFrontEndArt(h.root); }
   // Runs the screen over the given overall table (entry i held by "P<i>").
   void Show(const std::vector<int>& scores) {
     ASSERT_TRUE(h.Start([this, scores] {
-      SaveData& s = h.app->saveData;
+      SaveData& s = h.App().saveData;
       for (int i = 0; i < SaveData::kTopCount; ++i) {
         s.topScores[i] = i < static_cast<int>(scores.size()) ? scores[static_cast<size_t>(i)] : 0;
         s.SetTopScoreName(i, ("P" + std::to_string(i)).c_str());
@@ -428,15 +399,13 @@ class HighScoreTest : public FrontEndTest {
     EXPECT_EQ(result, -1);
     EXPECT_TRUE(unloaded);
   }
-  Harness h{"game_frontend_high"};
+  Harness h;
   HighScoreScreen* shown = nullptr;
   int result = 0;
   bool unloaded = false;
 };
 
-using HighScoreRows = FrontEndTest;
-
-TEST_F(HighScoreRows, EndAtTheFirstEntryThatIsNotPositive) {
+TEST(HighScoreRows, EndAtTheFirstEntryThatIsNotPositive) {
   struct Case {
     std::vector<int> scores;
     int rows;
@@ -446,11 +415,11 @@ TEST_F(HighScoreRows, EndAtTheFirstEntryThatIsNotPositive) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
-    Harness run{"game_frontend_high_rows"};
+    Harness run;
     frontend_test::WriteFrontEndArt(run.root);
     int rows = -1, objects = -1;
     ASSERT_TRUE(run.Start([&] {
-      SaveData& s = run.app->saveData;
+      SaveData& s = run.App().saveData;
       for (int i = 0; i < SaveData::kTopCount; ++i)
         s.topScores[i] = i < static_cast<int>(c.scores.size()) ? c.scores[static_cast<size_t>(i)] : 0;
       HighScoreScreen hs;
@@ -490,24 +459,28 @@ TEST_F(HighScoreTest, EachRowIsOneBoxWithTheNameLeftAndTheScoreRight) {
     EXPECT_TRUE(score->GetFont() == name->GetFont());
   }
   EXPECT_EQ(shown->nameLabels[9]->GetRect().bottom, 500);
-  EXPECT_EQ(g_font_opens, std::vector<std::string>{"Art\\Font\\LoginFont2.qvf"});
+  std::vector<std::string> fontOpens;
+  for (const harness::FileOpen& o : h.h.FileOpens()) {
+    if (o.path.find("LoginFont") != std::string::npos) fontOpens.push_back(o.path);
+  }
+  EXPECT_EQ(fontOpens, std::vector<std::string>{"Art\\Font\\LoginFont2.qvf"});
   Leave();
 }
 
 TEST_F(HighScoreTest, TheHomeRollOverSaysPromptOneAndTheIntroPlaysOncePerRun) {
   Show({500});
-  EXPECT_EQ(std::string(h.app->currentSpeech), "sounds\\gen\\high_intro_vo.wav");
+  EXPECT_EQ(std::string(h.App().currentSpeech), "sounds\\gen\\high_intro_vo.wav");
   const Rect home = Box("hubhome");
   h.MoveMouse(home.left + 5, home.top + 5);
   h.Step(2);
-  EXPECT_EQ(std::string(h.app->currentSpeech), "sounds\\gen\\gen_homeroll_vo.wav");
-  EXPECT_TRUE(h.app->introPromptPlayed[2]);
+  EXPECT_EQ(std::string(h.App().currentSpeech), "sounds\\gen\\gen_homeroll_vo.wav");
+  EXPECT_TRUE(h.App().introPromptPlayed[2]);
   Leave();
 }
 
 TEST_F(HighScoreTest, ANameWithoutItsEndShowsOnlyItsField) {
   ASSERT_TRUE(h.Start([this] {
-    SaveData& s = h.app->saveData;
+    SaveData& s = h.App().saveData;
     s.topScores[0] = 10;
     std::memset(s.topNames[0], 'A', SaveData::kNameSize);  // no NUL in the field
     s.topScores[1] = 0;
@@ -527,7 +500,7 @@ TEST_F(HubTest, AReplayFromTheMainMenuRecordsAPipeWinAndShowsItInTheHighScores) 
   games.outcomes = {{1, 400}};
   int menuResult = 0;
   ASSERT_TRUE(h.Start([&] {
-    SaveData& s = h.app->saveData;
+    SaveData& s = h.App().saveData;
     s.ResetPlayer();
     s.SetPlayerName("Bob");
     s.topScores[0] = 900;
@@ -546,9 +519,9 @@ TEST_F(HubTest, AReplayFromTheMainMenuRecordsAPipeWinAndShowsItInTheHighScores) 
   h.ClickCentre(Box("hubpipe"));
   ChooseLevel("poplevelmed");
   ASSERT_GE(h.StepUntil([&] { return h.CurrentLayer() == 8; }, 20), 0);
-  const int winShown = h.app->updates;
+  const int winShown = h.Updates();
   ASSERT_GE(h.StepUntil([&] { return h.CurrentLayer() == 9; }, 200), 0);
-  const int winUpdates = h.app->updates - winShown;
+  const int winUpdates = h.Updates() - winShown;
   EXPECT_GE(winUpdates, 151);
   EXPECT_LE(winUpdates, 151 + 3);
 
@@ -565,7 +538,7 @@ TEST_F(HubTest, AReplayFromTheMainMenuRecordsAPipeWinAndShowsItInTheHighScores) 
   EXPECT_EQ(wtbuild::NameText(scores.topNames[1]), "Bob");
   EXPECT_EQ(scores.gameTopScores[kGamePipe][0], 400);
   EXPECT_EQ(wtbuild::NameText(scores.gameTopNames[kGamePipe][0]), "Bob");
-  const wtbuild::ProfileFile profile = wtbuild::ReadProfileFile(frontend_test::ReadBytes(h.Path("data/Bob.dat")));
+  const wtbuild::ProfileFile profile = wtbuild::ReadProfileFile(frontend_test::ReadBytes(h.Path("Data/Bob.dat")));
   EXPECT_EQ(wtbuild::NameText(profile.name), "Bob");
   EXPECT_EQ(profile.completion[kGamePipe], 4);
   EXPECT_EQ(profile.bestPerGame[kGamePipe], 400);

@@ -22,6 +22,8 @@
 #include "game/shell/save_data.h"
 #include "game/shell/screen.h"
 #include "game/shell/shell_harness.h"
+#include "platform/movie/movie_fixtures.h"
+#include "tools/wtbuild/movie.h"
 
 namespace frontend_test {
 
@@ -79,8 +81,7 @@ inline void MakeFrontEndArt(const std::filesystem::path& root) {
 }
 
 // The art is made once for the whole test run (it takes a while in a debug
-// build) into a shared folder, then copied below root with an empty Data
-// folder. A process that finds the folder made uses it; one that loses the
+// build) into a shared folder, then copied below root. A process that finds the folder made uses it; one that loses the
 // race to publish it uses the winner's.
 inline void WriteFrontEndArt(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
@@ -103,7 +104,7 @@ inline void WriteFrontEndArt(const std::filesystem::path& root) {
   }();
   fs::copy(made, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   fs::remove(root / "done");
-  fs::create_directories(root / "data");
+  fs::create_directories(root / "Data");
 }
 
 // --- save files -----------------------------------------------------------------
@@ -123,8 +124,8 @@ inline void WriteProfile(const std::filesystem::path& root, const std::string& n
   s.storyScore = score;
   uint8_t bytes[SaveData::kProfileFileSize];
   s.WriteProfile(bytes);
-  std::filesystem::create_directories(root / "data");
-  std::ofstream out(root / "data" / (name + ".dat"), std::ios::binary);
+  std::filesystem::create_directories(root / "Data");
+  std::ofstream out(root / "Data" / (name + ".dat"), std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
@@ -153,7 +154,7 @@ inline void WriteColourMovie(const std::filesystem::path& root, const std::strin
 class MovieWatch {
  public:
   void Add(const std::string& name, wtbuild::Rgba colour) { names_[ui_harness::Rgb565(colour)] = name; }
-  void Look(const shell_harness::Harness& h) {
+  void Look(shell_harness::Harness& h) {
     const auto it = names_.find(static_cast<uint16_t>(h.ScreenPixel(400, 300)));
     const std::string now = it == names_.end() ? "" : it->second;
     if (!now.empty() && now != last_) seen.push_back(now);
@@ -214,6 +215,8 @@ class DoubleGameScreen : public Screen {
     Screen::Unload();
   }
   int Update() override {
+    // A game comments its play: the deepest the game flow goes.
+    GetApp()->Say("Sounds\\Gen\\Gen_timeout1_VO.wav", 0);
     points += outcome.gained;
     if (IsGame3D(record->game)) GetApp()->RequestLeave3D();
     return outcome.update;

@@ -67,7 +67,7 @@ class IntroTest : public ::testing::Test {
     std::string what = watch.Showing();
     if (what.empty() && layer != 19) what = "layer " + std::to_string(layer);
     if (what.empty()) return;
-    const int music = h.app->musicTheme;
+    const int music = h.App().musicTheme;
     if (phases.empty() || phases.back().what != what) phases.push_back(Phase{what, music, IdlePrompt::enabled});
     // Within a phase, the idle reminder must not change.
     if (phases.back().idle != IdlePrompt::enabled) phases.push_back(Phase{what + " (idle changed)", music, IdlePrompt::enabled});
@@ -93,7 +93,7 @@ class IntroTest : public ::testing::Test {
     return nullptr;
   }
 
-  Harness h{"game_frontend_intro"};
+  Harness h;
   frontend_test::RecordingGames games;
   frontend_test::MovieWatch watch;
   std::vector<Phase> phases;
@@ -114,8 +114,8 @@ TEST_F(IntroTest, PlaysTheOpeningInOrderWithItsWaitsMusicAndReminders) {
     EXPECT_EQ(db->FindRecord(IntroTask::kPreloadedSounds[i]), i + 1) << IntroTask::kPreloadedSounds[i];
   SignIn("Ida");
   QuitFromMenu();
-  EXPECT_GE(h.StepUntil([&] { return h.ended; }, 2000), 0);
-  ASSERT_TRUE(h.ended) << "the program ends after the credits";
+  EXPECT_GE(h.StepUntil([&] { return h.Ended(); }, 2000), 0);
+  ASSERT_TRUE(h.Ended()) << "the program ends after the credits";
 
   // The first update preloads and waits 250,000 us (8 updates); the title
   // sprite follows 150,000 us (5 updates) later.
@@ -163,8 +163,8 @@ TEST_F(IntroTest, AWholeRunFromTheFirstMovieToTheEnd) {
   QuitFromMenu();
   ASSERT_GE(h.StepUntil([&] { return Showing("credits"); }, 100), 0);
   h.Key(0x20);
-  EXPECT_GE(h.StepUntil([&] { return h.ended; }, 100), 0);
-  ASSERT_TRUE(h.ended);
+  EXPECT_GE(h.StepUntil([&] { return h.Ended(); }, 100), 0);
+  ASSERT_TRUE(h.Ended());
   EXPECT_EQ(threads, 0);
   EXPECT_EQ(lastLayer, 1);
   SaveData saved;
@@ -183,8 +183,8 @@ TEST_F(IntroTest, WithoutMoviesTheFlowGoesStraightToTheLogin) {
   EXPECT_LT(took, 100);
   SignIn("Nemo");
   QuitFromMenu();
-  EXPECT_GE(h.StepUntil([&] { return h.ended; }, 200), 0);
-  EXPECT_TRUE(h.ended);
+  EXPECT_GE(h.StepUntil([&] { return h.Ended(); }, 200), 0);
+  EXPECT_TRUE(h.Ended());
 }
 
 }  // namespace

@@ -57,9 +57,9 @@ class LoginTest : public ::testing::Test {
     const char* t = login->nameBox->GetText();
     return t ? t : "";
   }
-  SaveData& Save() { return h.app->saveData; }
+  SaveData& Save() { return h.App().saveData; }
 
-  Harness h{"game_frontend_login"};
+  Harness h;
   LoginScreen* login = nullptr;
   int result = 0;
   std::vector<std::string> rowsAtEnd;
@@ -77,7 +77,7 @@ TEST_P(LoginPaging, ListShowsNamesInReverseAndPagesOneRowAPress) {
   const PagingCase c = GetParam();
   std::vector<std::string> names;
   for (int i = 0; i < c.profiles; ++i) {
-    char n[8];
+    char n[16];
     std::snprintf(n, sizeof n, "P%02d", i);
     names.push_back(n);
     frontend_test::WriteProfile(h.root, n);
@@ -149,7 +149,7 @@ TEST_F(LoginTest, TypingCancelsAPickAndPickingCancelsATypedName) {
 
 TEST_F(LoginTest, EnterInTheNameSignsInAndAnExistingNameLoadsItsProfileUntouched) {
   frontend_test::WriteProfile(h.root, "Bob", 2, 3, 450);
-  const std::vector<uint8_t> before = frontend_test::ReadBytes(h.Path("data/Bob.dat"));
+  const std::vector<uint8_t> before = frontend_test::ReadBytes(h.Path("Data/Bob.dat"));
   StartLogin();
   h.Key(0x0D);  // nothing typed yet: nothing happens
   h.Step(3);
@@ -161,9 +161,9 @@ TEST_F(LoginTest, EnterInTheNameSignsInAndAnExistingNameLoadsItsProfileUntouched
   EXPECT_STREQ(Save().PlayerName(), "Bob");
   EXPECT_EQ(Save().storyStage, 2);
   EXPECT_EQ(Save().storyScore, 450);
-  EXPECT_EQ(frontend_test::ReadBytes(h.Path("data/Bob.dat")), before);
-  EXPECT_FALSE(std::filesystem::exists(h.Path("data/bob.dat")) &&
-               !std::filesystem::equivalent(h.Path("data/bob.dat"), h.Path("data/Bob.dat")));
+  EXPECT_EQ(frontend_test::ReadBytes(h.Path("Data/Bob.dat")), before);
+  EXPECT_FALSE(std::filesystem::exists(h.Path("Data/bob.dat")) &&
+               !std::filesystem::equivalent(h.Path("Data/bob.dat"), h.Path("Data/Bob.dat")));
 }
 
 TEST_F(LoginTest, ANewNameMakesAProfileAndTheScoreFile) {
@@ -172,7 +172,7 @@ TEST_F(LoginTest, ANewNameMakesAProfileAndTheScoreFile) {
   h.ClickCentre(Box("loginstart"));
   ASSERT_TRUE(h.Finish(10));
   EXPECT_EQ(result, 2);
-  const auto profile = frontend_test::ReadBytes(h.Path("data/Newcomer.dat"));
+  const auto profile = frontend_test::ReadBytes(h.Path("Data/Newcomer.dat"));
   EXPECT_EQ(profile.size(), 312u);
   EXPECT_EQ(frontend_test::ReadBytes(h.Path("scores.dat")).size(), 9100u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(profile.data())), "Newcomer");
@@ -186,7 +186,7 @@ TEST_F(LoginTest, APickedNameLoadsTheRowsOwnTextEvenWhenTheFontLacksACharacter) 
   s.bestOverall = 77;
   uint8_t bytes[SaveData::kProfileFileSize];
   s.WriteProfile(bytes);
-  std::ofstream(h.Path("data/Zo\xC3\xAB.dat"), std::ios::binary)
+  std::ofstream(h.Path("Data/Zo\xC3\xAB.dat"), std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
   StartLogin();
   ASSERT_EQ(Rows(), (std::vector<std::string>{"Zo\xEB"}));
@@ -202,11 +202,11 @@ TEST_F(LoginTest, APickedNameLoadsTheRowsOwnTextEvenWhenTheFontLacksACharacter) 
 TEST_F(LoginTest, NamesThatCannotBeProfilesAreNotListed) {
   namespace fs = std::filesystem;
   frontend_test::WriteProfile(h.root, "Good");
-  fs::create_directories(h.Path("data/x.dat"));
-  std::ofstream(h.Path("data/a\\b.dat")) << "x";
-  std::ofstream(h.Path("data/bad\xFF\xFE.dat")) << "x";
-  std::ofstream(h.Path("data/" + std::string(247, 'n') + ".dat")) << "x";
-  std::ofstream(h.Path("data/notes.txt")) << "x";
+  fs::create_directories(h.Path("Data/x.dat"));
+  std::ofstream(h.Path("Data/a\\b.dat")) << "x";
+  std::ofstream(h.Path("Data/bad\xFF\xFE.dat")) << "x";
+  std::ofstream(h.Path("Data/" + std::string(247, 'n') + ".dat")) << "x";
+  std::ofstream(h.Path("Data/notes.txt")) << "x";
   StartLogin();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Good"}));
   EXPECT_FALSE(ProfileFileExists("x"));
@@ -228,12 +228,12 @@ TEST_F(LoginTest, TypedNamesRefuseFileNameCharactersAndStopAtThirtyOne) {
   h.Key(0x0D);
   ASSERT_TRUE(h.Finish(10));
   EXPECT_EQ(result, 2);
-  EXPECT_TRUE(std::filesystem::exists(h.Path("data/abcdefghij" + std::string(21, 'k') + ".dat")));
+  EXPECT_TRUE(std::filesystem::exists(h.Path("Data/abcdefghij" + std::string(21, 'k') + ".dat")));
 }
 
 TEST_F(LoginTest, AnExistingProfileThatCannotBeReadIsNeverOverwritten) {
   frontend_test::WriteProfile(h.root, "Kept", 3, 2, 999);
-  const auto path = h.Path("data/Kept.dat");
+  const auto path = h.Path("Data/Kept.dat");
   std::filesystem::permissions(path, std::filesystem::perms::none);
   if (std::ifstream(path).is_open()) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
@@ -257,7 +257,7 @@ TEST_F(LoginTest, AnExistingProfileThatCannotBeReadIsNeverOverwritten) {
 TEST_F(LoginTest, WorksWithoutItsPicturesOrAProfileFolder) {
   // The fonts stay: a name is typed in glyphs the font has.
   std::filesystem::remove_all(h.root / "art" / "menu");
-  std::filesystem::remove_all(h.root / "data");
+  std::filesystem::remove_all(h.root / "Data");
   StartLogin();
   EXPECT_TRUE(Rows().empty());
   h.Type("Solo");

@@ -67,8 +67,8 @@ class MenuTest : public ::testing::Test {
     g_story_movies_only = false;
     h.afterUpdate = [this] {
       watch.Look(h);
-      if (h.app->musicTheme != 0 || !themes.empty()) {
-        if (themes.empty() || themes.back() != h.app->musicTheme) themes.push_back(h.app->musicTheme);
+      if (h.App().musicTheme != 0 || !themes.empty()) {
+        if (themes.empty() || themes.back() != h.App().musicTheme) themes.push_back(h.App().musicTheme);
       }
     };
   }
@@ -83,7 +83,7 @@ class MenuTest : public ::testing::Test {
   // Signs in `name` with the given story state, then runs the menu.
   void StartMenu(const char* name, int stage, int level, int score) {
     ASSERT_TRUE(h.Start([=, this] {
-      SaveData& s = h.app->saveData;
+      SaveData& s = h.App().saveData;
       s.ResetPlayer();
       s.SetPlayerName(name);
       s.storyStage = stage;
@@ -119,7 +119,7 @@ class MenuTest : public ::testing::Test {
     ASSERT_TRUE(h.Finish(200));
     EXPECT_EQ(menuResult, -1);
   }
-  SaveData& Save() { return h.app->saveData; }
+  SaveData& Save() { return h.App().saveData; }
   // The profile as saved on disk.
   SaveData Saved(const char* name) {
     SaveData s;
@@ -127,7 +127,7 @@ class MenuTest : public ::testing::Test {
     return s;
   }
 
-  Harness h{"game_frontend_menu"};
+  Harness h;
   frontend_test::RecordingGames games;
   frontend_test::MovieWatch watch;
   std::vector<int> themes;
@@ -165,6 +165,23 @@ TEST_F(MenuTest, ClicksInTheFirstThreeUpdatesAfterEachEntryAreIgnored) {
   Quit();
 }
 
+TEST_F(MenuTest, APressOnTheBackgroundLeavesItBehindTheButtons) {
+  StartMenu("Tess", 0, 0, 0);
+  GraphicObject* layer = h.Graphics()->GetLayer(5);
+  GraphicObject* bottom = layer->GetFirstChild();
+  while (bottom->GetNext()) bottom = bottom->GetNext();
+  h.Click(50, 50);
+  h.Step(2);
+  GraphicObject* after = layer->GetFirstChild();
+  while (after->GetNext()) after = after->GetNext();
+  EXPECT_EQ(after, bottom);
+  h.ClickCentre(Box("mainfree"));
+  const int entries = menu->entries;
+  h.Step(3);
+  EXPECT_EQ(menu->entries, entries + 1) << "the button still takes the click";
+  Quit();
+}
+
 TEST_F(MenuTest, F12TogglesTheMoviesOnlyModeAndTwiceLeavesItOff) {
   StartMenu("Tess", 0, 0, 0);
   h.Key(0x7B);
@@ -178,7 +195,7 @@ TEST_F(MenuTest, F12TogglesTheMoviesOnlyModeAndTwiceLeavesItOff) {
 
 TEST_F(MenuTest, LoginButtonSavesTheProfileBeforeTheLoginScreen) {
   StartMenu("Tess", 3, 2, 321);
-  EXPECT_FALSE(std::filesystem::exists(h.Path("data/Tess.dat")));
+  EXPECT_FALSE(std::filesystem::exists(h.Path("Data/Tess.dat")));
   h.ClickCentre(Box("mainlogin"));
   ASSERT_GE(h.StepUntil([&] { return h.CurrentLayer() == 4; }, 20), 0);
   EXPECT_EQ(Saved("Tess").storyScore, 321);
@@ -256,7 +273,7 @@ TEST_F(MenuTest, LostGamesRaiseTheBestOfEveryGameButDrive) {
   EXPECT_TRUE(games.records[2]->setup.retry);
   EXPECT_EQ(games.records[2]->setup.level, 1);
   EXPECT_EQ(games.records[1]->startDelayUs, 0);
-  EXPECT_EQ(h.app->world, nullptr) << "the 3D double's world went with the 3D mode";
+  EXPECT_EQ(h.App().world, nullptr) << "the 3D double's world went with the 3D mode";
   Quit();
 }
 
@@ -368,11 +385,11 @@ INSTANTIATE_TEST_SUITE_P(Profiles, DamagedStoryTest,
                                            DamagedStory{3, -1}, DamagedStory{1, 0}));
 
 TEST(RecordStoryScore, EqualScoresGoBelowAndZeroEntersNothing) {
-  Harness h{"game_frontend_record"};
+  Harness h;
   shell_harness::WriteMenuFonts(h.root);
-  std::filesystem::create_directories(h.root / "data");
+  std::filesystem::create_directories(h.root / "Data");
   ASSERT_TRUE(h.Start([&] {
-    SaveData& s = h.app->saveData;
+    SaveData& s = h.App().saveData;
     s.SetPlayerName("New");
     for (int i = 0; i < 10; ++i) {
       s.topScores[i] = 1000 - 100 * i;  // 1000 ... 100
@@ -396,7 +413,7 @@ TEST(RecordStoryScore, EqualScoresGoBelowAndZeroEntersNothing) {
 }
 
 TEST(LevelPopupTest, MaxLevelOneOffersOnlyEasy) {
-  Harness h{"game_frontend_popup"};
+  Harness h;
   frontend_test::WriteFrontEndArt(h.root);
   int result = 0;
   LevelPopup* shown = nullptr;
