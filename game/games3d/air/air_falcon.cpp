@@ -5,6 +5,7 @@
 
 #include "core/random.h"
 #include "game/games3d/air/air_services.h"
+#include "game/games3d/falcon_moves.h"
 #include "game/shell/screen.h"
 #include "game/games3d/air/air_world.h"
 
@@ -134,14 +135,7 @@ void AirFalcon::SteerTowards(World3D* world, const Vec3& target) {
   const float xLimit = 0.0125f + 0.00625f * static_cast<float>(level);
   const float xStep = std::max(-xLimit, std::min(d.x, xLimit));
   const float yStep = std::max(-0.01f, std::min(d.y, 0.01f));
-  // At turbo speed the lower bound passes the upper one; the four limits
-  // apply one after the other, the lower ones last.
-  const float speed = PlayerSpeed(world);
-  float zStep = d.z;
-  zStep = std::min(zStep, speed + 0.05f);
-  zStep = std::min(zStep, 0.3125f);
-  zStep = std::max(zStep, speed - 0.05f);
-  zStep = std::max(zStep, -0.3125f);
+  const float zStep = games3d::LimitForwardStep(d.z, PlayerSpeed(world), 0.3125f);
   position += Vec3(xStep, yStep, zStep);
 }
 
@@ -383,9 +377,8 @@ void AirFalcon::Draw(const Matrix4* viewProjection, PixelBuffer* target, const R
   if (!carried) return;
   Vec3 p = position;
   const int frame = animState.GetFrame();
-  if ((animationIndex == kFlapCarrying || animationIndex == kFlapToGlideCarrying) && frame >= 0 &&
-      frame < 13) {
-    p.y += kCarryBob[frame];
+  if (animationIndex == kFlapCarrying || animationIndex == kFlapToGlideCarrying) {
+    p.y += games3d::CarryBob(frame);
   }
   carried->SetPosition(&p);
   // Gliding with the drop, it blinks before the release.
