@@ -27,6 +27,7 @@ enum Type : int {
   kBuild6 = 22,
   kRandomPigeon = 32,
   kPigeon1 = 33,
+  kPigeon2 = 34,
   kPigeon3 = 35,
   kTakeout = 36,
   kBox2 = 37,
