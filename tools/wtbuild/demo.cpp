@@ -1,6 +1,7 @@
 #include "tools/wtbuild/demo.h"
 
 #include "tools/wtbuild/air_demo.h"
+#include "tools/wtbuild/drive_demo.h"
 #include "tools/wtbuild/frontend_demo.h"
 #include "tools/wtbuild/model3d.h"
 #include "tools/wtbuild/qva.h"
@@ -33,6 +34,7 @@ bool BuildDemo(const std::filesystem::path& root) {
   if (!WriteDemoTileWorld(root)) return std::fprintf(stderr, "wtbuild: cannot write the tile world\n"), false;
   if (!WriteFrontEndDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the front end\n"), false;
   if (!WriteAirDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the Air game\n"), false;
+  if (!WriteDriveDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the Drive game\n"), false;
   return true;
 }
 

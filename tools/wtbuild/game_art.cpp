@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "tools/wtbuild/frontend_manifest.h"
 #include "tools/wtbuild/qva.h"
@@ -118,6 +119,13 @@ std::string GameFilePath(std::string_view gamePath) { return WrittenPath(gamePat
 
 bool WriteGameFile(const std::filesystem::path& root, std::string_view gamePath, const Bytes& data) {
   return WriteFile(root, GameFilePath(gamePath), data);
+}
+
+void GameFileWriter::Put(std::string_view gamePath, const Bytes& data) {
+  if (ok_ && !WriteGameFile(root_, gamePath, data)) {
+    std::fprintf(stderr, "wtbuild: cannot write %s\n", GameFilePath(gamePath).c_str());
+    ok_ = false;
+  }
 }
 
 }  // namespace wtbuild

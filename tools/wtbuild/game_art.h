@@ -45,6 +45,21 @@ Bytes EffectWav(std::string_view name, double seconds = 0.25);
 // A looped engine hum.
 Bytes HumWav(double seconds = 1.0);
 
+// Writes game files below a root under their game names; after the first
+// failure it writes nothing more (and says on standard error which file
+// failed).
+class GameFileWriter {
+ public:
+  explicit GameFileWriter(const std::filesystem::path& root) : root_(root) {}
+  void Put(std::string_view gamePath, const Bytes& data);
+  bool ok() const { return ok_; }
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  const std::filesystem::path& root_;
+  bool ok_ = true;
+};
+
 // "Sounds\Air\SFX\x.wav" -> "sounds/air/sfx/x.wav".
 std::string GameFilePath(std::string_view gamePath);
 // Writes bytes under the game's name for the file.
