@@ -7,8 +7,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libavcodec-dev libavformat-dev libavutil-dev
           libswscale-dev libswresample-dev libcups2-dev libfreetype-dev fonts-dejavu-core
-          libosmesa6-dev xvfb xauth x11-utils imagemagick
-          libespeak-ng-dev xdotool)
+          libosmesa6-dev xvfb xauth x11-utils imagemagick xdotool
+          libespeak-ng-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -139,11 +139,7 @@ int LoadingScreen::Run() {
     gm->SelectLayer(layerId);
     gm->ResetCursorAnimation(nullptr);
   }
-  if (WendelApp* app = GetApp()) {
-    app->RestartTiming();
-    app->UnloadIntroPrompts();
-    app->UnloadRolloverPrompts();
-  }
+  RestartTimingAndUnloadPrompts();
   WaitMicroseconds(0);
   return 0;
 }

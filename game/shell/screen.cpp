@@ -63,6 +63,18 @@ SharedRef<Font> LoadFont(const char* name) {
   return f;
 }
 
+void UnloadPrompts() {
+  if (WendelApp* app = GetApp()) {
+    app->UnloadIntroPrompts();
+    app->UnloadRolloverPrompts();
+  }
+}
+
+void RestartTimingAndUnloadPrompts() {
+  if (WendelApp* app = GetApp()) app->RestartTiming();
+  UnloadPrompts();
+}
+
 void WaitMicroseconds(int microseconds) {
   ThreadManager* threads = GetThreadManager();
   Thread* current = threads ? threads->GetCurrentThread() : nullptr;
@@ -120,14 +132,10 @@ int Screen::Run() {
   return RunFromStart(false);
 }
 
-int Screen::RunFromStart(bool popup) {
+int Screen::RunFromStart(bool popup, MoreResults more) {
   auto* popupSelf = popup ? static_cast<PopupScreen*>(this) : nullptr;
   WendelApp* app = GetApp();
-  if (app) {
-    app->RestartTiming();
-    app->UnloadIntroPrompts();
-    app->UnloadRolloverPrompts();
-  }
+  RestartTimingAndUnloadPrompts();
   Start();
   int r;
   for (;;) {
@@ -145,7 +153,7 @@ int Screen::RunFromStart(bool popup) {
         gm->SelectLayer(layerId);
       }
       Start();
-    } else if (r != 0) {
+    } else if (r != 0 && !(more && more(*this, r))) {
       break;
     }
     WaitMicroseconds(0);

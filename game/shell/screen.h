@@ -106,10 +106,14 @@ class Screen {
  protected:
   // Adds the object as the topmost child of the screen's layer.
   void AddToOwnLayer(GraphicObject* object);
-  // Steps 3 to 8 of Run, shared with PopupScreen::Run: silences the
-  // narrator, starts, loops over Update and leaves; `popup` puts the panel
-  // back on the current layer at a re-entry instead of selecting the layer.
-  int RunFromStart(bool popup);
+  // Asked about every Update result other than 0 and -1: true goes on
+  // with the loop (after the next wait), false ends it.
+  using MoreResults = bool (*)(Screen& screen, int result);
+  // Steps 3 to 8 of Run, shared with PopupScreen::Run and the main menu's
+  // Run: silences the narrator, starts, loops over Update and leaves;
+  // `popup` puts the panel back on the current layer at a re-entry instead
+  // of selecting the layer.
+  int RunFromStart(bool popup, MoreResults more = nullptr);
 };
 
 class PopupScreen : public Screen {
@@ -139,6 +143,12 @@ class PopupScreen : public Screen {
 // True once after a click of the object (the notification is consumed);
 // false for null.
 bool WasClicked(GraphicObject* object);
+
+// Silences the narrator and frees the intro and roll-over prompt sounds.
+void UnloadPrompts();
+// What every screen does as it starts: the engine does not catch up the time
+// spent loading, and the narrator's prompts go.
+void RestartTimingAndUnloadPrompts();
 
 // Waits in the calling cooperative thread: 0 = until the next update.
 // Outside a thread it returns at once.

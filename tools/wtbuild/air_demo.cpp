@@ -1,5 +1,6 @@
 #include "tools/wtbuild/air_demo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -91,11 +92,13 @@ LvlLevel AirDemoLevel(int level) {
   const int last = l.rows - 8;
   for (int r = 0; r < l.rows; ++r) {
     const float z = 10.0f * static_cast<float>(r);
-    for (int k = 0; k < 2; ++k) {
-      add(kTreeLeft, -(1.6f + 2.6f * k + 0.3f * static_cast<float>((r + k) % 3)), 0.0f, z + 1.0f + 5.0f * k);
-      add(kTreeRight, 1.6f + 2.6f * k + 0.3f * static_cast<float>((r + 2 * k) % 3), 0.0f, z + 3.0f + 5.0f * k);
+    // Trees beside the lanes, and now and then a pair below them.
+    for (int k = 0; k < 3; ++k) {
+      const float spread = 0.4f * static_cast<float>((r + k) % 3);
+      add(kTreeLeft, -(2.5f + 5.5f * k + spread), 0.0f, z + 1.0f + 3.0f * k);
+      add(kTreeRight, 2.5f + 5.5f * k + spread, 0.0f, z + 2.5f + 3.0f * k);
     }
-    if (r % 3 == 0) add(kTreePair, -2.5f + static_cast<float>(r % 5), 0.0f, z + 6.0f);
+    if (r % 5 == 0) add(kTreePair, -3.0f + static_cast<float>(r % 7), 0.0f, z + 6.0f);
     if (r < 2 || r >= last) continue;
     // Fruit on every row, somewhere on the track; more of it on the
     // harder levels.
@@ -135,6 +138,10 @@ LvlLevel AirDemoLevel(int level) {
   for (int r = 10; r < last; r += 11) {
     add(kAppleBalloon + (r / 11) % 6, kLanes[r % 2 == 0 ? 0 : 4], kHeights[r % 3], 10.0f * r + 9.0f);
   }
+  // Far to near, as the world keeps its sprites: the first sort after
+  // loading then has nothing to do.
+  std::stable_sort(l.sprites.begin(), l.sprites.end(),
+                   [](const LvlObject& a, const LvlObject& b) { return a.z > b.z; });
   return l;
 }
 
@@ -189,7 +196,7 @@ void WriteSky(Files& f) {
     FillDisc(p, cx + 24, cy + 6, 18, cloud);
     FillDisc(p, cx - 24, cy + 8, 16, cloud);
   }
-  DrawCaption(p, Box{250, 150, 140, 40}, "Air: sky", kInk, 22);
+  DrawCaption(p, Box{8, 8, 100, 24}, "Air: sky", kInk, 16);
   f.Put("Art\\Air\\Sky\\Sky1.qva", ScreenAnimation({p}, view));
 }
 
@@ -511,6 +518,16 @@ const std::vector<std::string>& AirDemoSounds() {
     return v;
   }();
   return all;
+}
+
+bool WriteAirLvlFuzzSeeds(const std::filesystem::path& folder) {
+  bool ok = true;
+  for (int level = 0; level < 3; ++level) {
+    ok = ok && WriteFile(folder, "level" + std::to_string(level + 1) + ".lvl", WriteLvl(AirDemoLevel(level)));
+  }
+  Bytes cut = WriteLvl(AirDemoLevel(0));
+  cut.resize(cut.size() - 30);
+  return ok && WriteFile(folder, "cut.lvl", cut);
 }
 
 bool WriteAirDemo(const std::filesystem::path& root) {

@@ -32,6 +32,10 @@ LvlLevel AirDemoLevel(int level);
 // The Air voice lines and effects the demo writes (not the shared ones).
 const std::vector<std::string>& AirDemoSounds();
 
+// Seeds of the Air level fuzz target: the three demo levels and one cut
+// short in its sprite records.
+bool WriteAirLvlFuzzSeeds(const std::filesystem::path& folder);
+
 // Writes everything below root; false (and why, on standard error) when a
 // file cannot be written.
 bool WriteAirDemo(const std::filesystem::path& root);

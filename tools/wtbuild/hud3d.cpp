@@ -12,7 +12,6 @@ namespace {
 using namespace hud3d;
 
 constexpr Rgba kFrame{208, 216, 240, 255};
-constexpr Rgba kTextBox{248, 248, 240, 255};
 constexpr Rgba kDialFace{232, 232, 216, 255};
 
 Bytes Still(const Picture& p, const Box& b) { return ScreenAnimation({p}, b); }
@@ -61,9 +60,10 @@ bool WriteHud3D(const std::filesystem::path& root) {
         Still(CaptionedShape(kPoints.w, kPoints.h, Shape::Box, kFrame, "Points", 14), kPoints));
   w.Put("Art\\Drive\\UITimer.qva",
         Still(CaptionedShape(kTimer.w, kTimer.h, Shape::Box, kFrame, "Time", 14), kTimer));
-  // The text boxes: the screens write the numbers into them.
+  // The text boxes: the screens write the numbers into them (the fonts end
+  // on their light style).
   w.Put("Art\\Drive\\UIPointsText.qva",
-        Still(CaptionedShape(kPointsText.w, kPointsText.h, Shape::Box, kTextBox, ""), kPointsText));
+        Still(CaptionedShape(kPointsText.w, kPointsText.h, Shape::Box, kPanelColour, ""), kPointsText));
   w.Put("Art\\Drive\\UITimerText.qva",
         Still(CaptionedShape(kTimerText.w, kTimerText.h, Shape::Box, kPanelColour, ""), kTimerText));
   std::vector<Picture> speed, track;

@@ -89,7 +89,7 @@ void AirPlane::Update(World3D* world) {
     }
     const Vec3 p(position.x + dx, position.y + dy, position.z + speed);
     ChoosePose();
-    Collide(world, p);
+    HandleCollision(world, p);
     // Obstacles and drops never stop the plane.
     position = p;
   }
@@ -130,7 +130,7 @@ void AirPlane::ChoosePose() {
   animationIndex = pose;
 }
 
-void AirPlane::Collide(World3D* world, const Vec3& p) {
+void AirPlane::HandleCollision(World3D* world, const Vec3& p) {
   if (!world) return;
   GameObject* hit = world->FindCollision(&p, &boxMin, &boxMax);
   if (!hit) return;

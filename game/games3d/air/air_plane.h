@@ -105,5 +105,5 @@ class AirPlane : public AirSprite, public VoiceComments {
  private:
   void Steer();
   void ChoosePose();
-  void Collide(World3D* world, const Vec3& p);
+  void HandleCollision(World3D* world, const Vec3& p);
 };

@@ -32,14 +32,16 @@ void AirScreen::LoadLevel(int level, bool heroFlies) {
   Screen3D::LoadLevel(level);
 }
 
+AirWorld* AirScreen::NewWorld() { return new AirWorld; }
+
 World3D* AirScreen::BuildWorld(File* levelFile, int level) {
-  auto* w = new AirWorld;
+  AirWorld* w = NewWorld();
   if (levelFile) {
     if (w->LoadLevel(levelFile, level, heroIsPilot)) return w;
     // A file the reader refused: the level is generated as if it were
     // missing.
     delete w;
-    w = new AirWorld;
+    w = NewWorld();
   }
   w->GenerateLevel(level, heroIsPilot);
   return w;

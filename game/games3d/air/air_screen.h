@@ -8,6 +8,8 @@
 
 #include "game/games3d/screen3d/screen3d.h"
 
+class AirWorld;
+
 class AirScreen : public Screen3D {
  public:
   // Save-data index of the game (its completion word).
@@ -36,6 +38,8 @@ class AirScreen : public Screen3D {
   bool heroIsPilot = true;
 
  protected:
+  // A fresh world for BuildWorld (tests make one that notes its deletion).
+  virtual AirWorld* NewWorld();
   World3D* BuildWorld(File* levelFile, int level) override;
   const char* LevelFile(int level) const override;
   const char* HealthIconPicture() const override;

@@ -27,10 +27,7 @@ constexpr const char* kNoArt = "art\\Menu\\quitno";
 // narrator's prompts; the idle reminder goes back to its plain kind.
 void UnloadQuestion(Screen& s) {
   s.Screen::Unload();
-  if (WendelApp* app = GetApp()) {
-    app->UnloadIntroPrompts();
-    app->UnloadRolloverPrompts();
-  }
+  UnloadPrompts();
   IdlePrompt::Enable();
 }
 
@@ -84,11 +81,8 @@ void QuitScreen::Start() {
 int QuitScreen::Update() {
   Rollovers(yesButton, kQuitYesRollover, noButton, kQuitNoRollover);
   if (WasClicked(yesButton)) {
+    UnloadPrompts();
     WendelApp* app = GetApp();
-    if (app) {
-      app->UnloadIntroPrompts();
-      app->UnloadRolloverPrompts();
-    }
     if (SoundDatabase* db = GetSoundDatabase()) db->Load(kOutroLine, false, 0, 127, 64, -1, -1, -1);
     if (app) app->Say(kOutroLine, 32);
     // So that the goodbye is heard before the credits.

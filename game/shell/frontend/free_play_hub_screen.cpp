@@ -78,10 +78,7 @@ void FreePlayHubScreen::Unload() {
     db->Unload(kHelpLine);
     db->Unload(kChooseLine);
   }
-  if (WendelApp* app = GetApp()) {
-    app->UnloadIntroPrompts();
-    app->UnloadRolloverPrompts();
-  }
+  UnloadPrompts();
 }
 
 int FreePlayHubScreen::Update() {

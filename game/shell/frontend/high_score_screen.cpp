@@ -71,10 +71,7 @@ void HighScoreScreen::Unload() {
   homeButton = nullptr;
   for (Label*& l : nameLabels) l = nullptr;
   for (Label*& l : scoreLabels) l = nullptr;
-  if (WendelApp* app = GetApp()) {
-    app->UnloadIntroPrompts();
-    app->UnloadRolloverPrompts();
-  }
+  UnloadPrompts();
 }
 
 void HighScoreScreen::Start() {

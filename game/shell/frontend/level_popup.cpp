@@ -34,10 +34,7 @@ PushButton* MakeLevelButton(PopupScreen& popup, const char* stem, bool offered) 
 LevelPopup::LevelPopup() = default;
 
 LevelPopup::~LevelPopup() {
-  if (WendelApp* app = GetApp()) {
-    app->UnloadIntroPrompts();
-    app->UnloadRolloverPrompts();
-  }
+  UnloadPrompts();
   IdlePrompt::Enable();
 }
 

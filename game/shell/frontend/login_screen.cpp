@@ -180,10 +180,7 @@ void LoginScreen::Unload() {
   lastSelection = -1;
   scrollRows = 0;
   if (SoundDatabase* db = GetSoundDatabase()) db->Unload(kHelpLine);
-  if (WendelApp* app = GetApp()) {
-    app->UnloadIntroPrompts();
-    app->UnloadRolloverPrompts();
-  }
+  UnloadPrompts();
 }
 
 int LoginScreen::SignInWithName(const char* name) {

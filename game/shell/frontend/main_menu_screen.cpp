@@ -97,10 +97,7 @@ void MainMenuScreen::Unload() {
   quitButton = nullptr;
   loginButton = nullptr;
   if (SoundDatabase* db = GetSoundDatabase()) db->Unload(kHelpLine);
-  if (WendelApp* app = GetApp()) {
-    app->UnloadIntroPrompts();
-    app->UnloadRolloverPrompts();
-  }
+  UnloadPrompts();
 }
 
 void MainMenuScreen::TakeLayerBack() {
@@ -112,29 +109,11 @@ void MainMenuScreen::TakeLayerBack() {
 int MainMenuScreen::Run() {
   Enter();
   if (GraphicsManager* gm = GetGraphicsManager()) gm->SelectLayer(layerId);
-  WendelApp* app = GetApp();
-  if (app) {
-    app->RestartTiming();
-    app->UnloadIntroPrompts();
-    app->UnloadRolloverPrompts();
-  }
-  Start();
-  int r;
-  for (;;) {
-    if (app) app->UpdateIdlePrompt();
-    r = Update();
-    if (r == -1) {
-      TakeLayerBack();
-    } else if (r >= kToFreePlay && r <= kToLogin) {
-      RunNested(r);
-    } else if (r != 0 && r != 1) {
-      break;
-    }
-    WaitMicroseconds(0);
-  }
-  if (r < -1) r += 1;
-  Leave();
-  return r;
+  // The menu's own results: 1 goes on, 2-5 run a nested screen and go on.
+  return RunFromStart(false, [](Screen& s, int r) {
+    if (r >= kToFreePlay && r <= kToLogin) static_cast<MainMenuScreen&>(s).RunNested(r);
+    return r >= 1 && r <= kToLogin;
+  });
 }
 
 void MainMenuScreen::RunNested(int which) {

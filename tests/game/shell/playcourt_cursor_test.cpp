@@ -11,49 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/screenshot.h"
 #include "tools/wtbuild/demo.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-int Field(const std::string& text, const std::string& name) {
-  size_t at = text.find(name);
-  if (at == std::string::npos) return -1;
-  return std::atoi(text.c_str() + at + name.size());
-}
-
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
-  bool Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> w >> h >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255 || w <= 0 || h <= 0) return false;
-    rgb.resize(static_cast<size_t>(w) * h * 3);
-    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    return in.good();
-  }
-  const unsigned char* At(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * w + x) * 3; }
-  // Within a few steps of grey level v: the 16-bit picture's white comes
-  // out as, for one, (255, 254, 255).
-  bool Is(int x, int y, int v) const {
-    if (x < 0 || y < 0 || x >= w || y >= h) return false;
-    const unsigned char* p = At(x, y);
-    for (int i = 0; i < 3; ++i) {
-      if (std::abs(p[i] - v) > 8) return false;
-    }
-    return true;
-  }
-};
+using screenshot::Field;
+using screenshot::ReadAll;
+using screenshot::Shot;
 
 TEST(PlaycourtCursor, ThePointerInTheWindowShowsTheGamesCursorThere) {
   for (const char* tool : {"xvfb-run", "xwininfo", "xdotool", "import"}) {

@@ -30,6 +30,7 @@
 #include "tools/wtbuild/frontend_manifest.h"
 #include "tools/wtbuild/frontend_probe.h"
 #include "tools/wtbuild/placement_checks.h"
+#include "tools/wtbuild/qvf.h"
 
 namespace {
 
@@ -193,7 +194,13 @@ TEST_F(FrontTreeTest, EveryPictureLoadsAndKeepsItsPlace) {
   EXPECT_TRUE(tip && tip->IsOpaqueAt(0, 0));
 }
 
-TEST_F(FrontTreeTest, FontsLoadWithTheMetricsTheScreensNeed) {
+// The fonts alone: they come from the font writer, not the front end's.
+TEST(FrontFontsTest, FontsLoadWithTheMetricsTheScreensNeed) {
+  test_dirs::FreshDataRoot("tools");
+  ASSERT_TRUE(wtbuild::WriteDemoFonts("."));
+  ResourceCache cache;
+  cache.Init();
+  cache.SetFormatSource([] { return static_cast<int>(kFormat565); });
   std::map<std::string, SharedRef<Font>> fonts;
   for (const FrontEntry& e : wtbuild::FrontEndManifest()) {
     if (e.kind != FrontKind::Font) continue;

@@ -59,6 +59,22 @@ TEST_F(AirDropTest, ADropReleasedAtRestLandsOnTheFortySecondUpdate) {
   EXPECT_EQ(PlayCount("Sounds\\Air\\SFX\\air_waterball_splat.wav"), 0);
 }
 
+TEST_F(AirDropTest, AMarbleShowsTheFirstFrameOfItsPictureAllTheWay) {
+  auto w = MakeQuietWorld();
+  auto d = MakeDrop(*w, 43, Vec3(0.0f, 7.0f, 2.0f));
+  for (int i = 0; i < 60; ++i) {
+    d->Update(w.get());
+    EXPECT_EQ(d->animState.GetFrame(), 0) << i;
+  }
+  // A water balloon's splat plays on once it has landed.
+  auto b = MakeDrop(*w, 37, Vec3(0.0f, 0.26f, 2.0f));
+  b->Update(w.get());
+  b->Update(w.get());
+  b->Update(w.get());
+  EXPECT_TRUE(b->animation == b->splatAnimation);
+  EXPECT_GT(b->animState.GetFrame(), 0);
+}
+
 TEST_F(AirDropTest, AMarbleHittingThePlaneKeepsItsPicture) {
   auto w = MakeQuietWorld();
   auto d = MakeDrop(*w, 45, Vec3(0.0f, 7.0f, 2.0f));

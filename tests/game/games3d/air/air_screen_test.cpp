@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/games3d/air/air_screen.h"
+#include "game/games3d/air/air_test_support.h"
 #include "game/games3d/world3d.h"
 #include "game/harness/harness.h"
 #include "game/shell/help_screen.h"
@@ -133,10 +134,7 @@ class AirScreenTest : public ::testing::Test {
   }
 
   static std::vector<std::string> AllSounds() {
-    std::vector<std::string> v(Screen3D::kSharedSounds, Screen3D::kSharedSounds + Screen3D::kSharedSoundCount);
-    v.insert(v.end(), AirScreen::kEffects, AirScreen::kEffects + AirScreen::kEffectCount);
-    v.insert(v.end(), AirScreen::kComments, AirScreen::kComments + AirScreen::kCommentCount);
-    v.push_back(AirScreen::kEngineSound);
+    std::vector<std::string> v = airtest::AirObjectSounds();
     v.push_back(AirScreen::kIntroLines[0]);
     v.push_back(AirScreen::kIntroLines[1]);
     return v;
@@ -360,6 +358,8 @@ TEST_F(AirScreenTest, HelpGivesMinusOneAndComesBackWithoutASecondIntro) {
   const wtbuild::FrontPoint play = wtbuild::ButtonCentre("helpairPlayGame");
   h.Click(play.x, play.y);
   ASSERT_TRUE(h.StepUntil([&] { return h.CurrentLayer() == 0; }, 30));
+  // Start moves the world on by one update as the screen comes back.
+  EXPECT_EQ(world->updates, during + 1);
   h.Step(5);
   // Back in the game, still in 3D, the world going on.
   EXPECT_EQ(h.Picture().width, 640);

@@ -16,6 +16,7 @@
 #include "game/games3d/air/air_drop.h"
 #include "game/games3d/air/air_falcon.h"
 #include "game/games3d/air/air_plane.h"
+#include "game/games3d/air/air_screen.h"
 #include "game/games3d/air/air_services.h"
 #include "game/shell/screen.h"
 #include "game/games3d/air/air_sprite.h"
@@ -70,42 +71,13 @@ inline void WriteAirArt(const std::filesystem::path& root, const ArtOptions& o =
   }
 }
 
-// The sounds the Air objects play.
+// The sounds the Air objects play: those of the screen's lists.
 inline const std::vector<std::string>& AirObjectSounds() {
   static const std::vector<std::string> names = [] {
-    std::vector<std::string> v = {
-        "Sounds\\Gen\\Gen_apple_getpoints.wav",   "Sounds\\Gen\\Gen_banana_getpoints.wav",
-        "Sounds\\Gen\\Gen_cherry_getpoints.wav",  "Sounds\\Gen\\Gen_grapes_getpoints.wav",
-        "Sounds\\Gen\\Gen_melon_getpoints.wav",   "Sounds\\Gen\\Gen_sberry_getpoints.wav",
-        "Sounds\\Gen\\gen_health_increase.wav",   "Sounds\\Gen\\gen_health_decrease.wav",
-        "Sounds\\Gen\\gen_health_powerup.wav",    "Sounds\\Gen\\gen_health_warning.wav",
-        "Sounds\\Gen\\gen_you_lose.wav",          "Sounds\\Air\\SFX\\air_turbo_throb.wav",
-        "Sounds\\Air\\SFX\\air_balloon_pop.wav",  "Sounds\\Air\\SFX\\air_Wen_victory.wav",
-        "Sounds\\Air\\SFX\\air_objects_fall.wav", "Sounds\\Air\\SFX\\air_marbles_hitplane.wav",
-        "Sounds\\Air\\SFX\\air_pie_splat.wav",    "Sounds\\Air\\SFX\\air_waterball_splat.wav",
-        "Sounds\\Air\\SFX\\air_plane_sputterland.wav", "Sounds\\Air\\SFX\\air_falcon_flap.wav",
-        "Sounds\\Air\\SFX\\air_falcon_chirp.wav", "Sounds\\Air\\SFX\\air_falcon_swoop.wav",
-        "Sounds\\Air\\SFX\\air_plane_fly.wav",
-    };
-    char path[96];
-    for (int i = 1; i <= 8; ++i) {
-      std::snprintf(path, sizeof path, "Sounds\\Gen\\Gen_aff%02d_VO.wav", i);
-      v.push_back(path);
-    }
-    for (int i = 1; i <= 6; ++i) {
-      std::snprintf(path, sizeof path, "Sounds\\Gen\\Gen_lose%02d_VO.wav", i);
-      v.push_back(path);
-    }
-    for (int i = 1; i <= 5; ++i) {
-      std::snprintf(path, sizeof path, "Sounds\\Air\\Voice\\Air_negcom%02d_VO.wav", i);
-      v.push_back(path);
-      std::snprintf(path, sizeof path, "Sounds\\Air\\Voice\\Air_neutralcom%02d_VO.wav", i);
-      v.push_back(path);
-      if (i >= 2) {
-        std::snprintf(path, sizeof path, "Sounds\\Air\\Voice\\Air_poscom%02d_VO.wav", i);
-        v.push_back(path);
-      }
-    }
+    std::vector<std::string> v(Screen3D::kSharedSounds, Screen3D::kSharedSounds + Screen3D::kSharedSoundCount);
+    v.insert(v.end(), AirScreen::kEffects, AirScreen::kEffects + AirScreen::kEffectCount);
+    v.insert(v.end(), AirScreen::kComments, AirScreen::kComments + AirScreen::kCommentCount);
+    v.push_back(AirScreen::kEngineSound);
     return v;
   }();
   return names;

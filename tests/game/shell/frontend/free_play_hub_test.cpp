@@ -318,6 +318,8 @@ TEST(LevelPopupLevels, EachButtonGivesItsLevelAndSaysItsRollOverLine) {
     int result = 0;
     LevelPopup* shown = nullptr;
     GraphicObject* hubLayer = nullptr;
+    bool panelLeft = false;
+    GraphicObject* layerAfterRun = nullptr;
     ASSERT_TRUE(h.Start([&] {
       h.Graphics()->SelectLayer(9);
       hubLayer = h.Graphics()->GetCurrentLayer();
@@ -325,6 +327,8 @@ TEST(LevelPopupLevels, EachButtonGivesItsLevelAndSaysItsRollOverLine) {
       p.Load();
       shown = &p;
       result = p.Run();
+      panelLeft = p.panel->GetParent() == nullptr;
+      layerAfterRun = h.Graphics()->GetCurrentLayer();
       p.Unload();
       shown = nullptr;
     }));
@@ -354,8 +358,8 @@ TEST(LevelPopupLevels, EachButtonGivesItsLevelAndSaysItsRollOverLine) {
     h.ClickCentre(box);
     ASSERT_TRUE(h.Finish(5));
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(panel->GetParent(), nullptr) << "the panel leaves the layer when Run ends";
-    EXPECT_EQ(h.Graphics()->GetCurrentLayer(), hubLayer);
+    EXPECT_TRUE(panelLeft) << "the panel leaves the layer when Run ends";
+    EXPECT_EQ(layerAfterRun, hubLayer);
     // The destructor freed the prompts and set the plain reminder back.
     EXPECT_EQ(GetSoundDatabase()->FindRecord("Sounds\\Gen\\Gen_levintro_VO.wav"), 0);
     EXPECT_EQ(GetSoundDatabase()->FindRecord(c.rollover), 0);

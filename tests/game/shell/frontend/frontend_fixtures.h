@@ -150,6 +150,14 @@ inline void WriteColourMovie(const std::filesystem::path& root, const std::strin
   ASSERT_TRUE(wtbuild::WriteFile(root, file, wtbuild::WriteMovie(spec))) << file;
 }
 
+// A colour movie under the file name the game asks for, and the name a test
+// knows it by.
+struct ColourMovieFile {
+  const char* file;
+  const char* name;
+  wtbuild::Rgba colour;
+};
+
 // Notes which of the colour movies is on the screen after each update.
 class MovieWatch {
  public:

@@ -20,13 +20,7 @@ using shell_harness::Harness;
 
 namespace {
 
-struct IntroMovie {
-  const char* file;
-  const char* name;
-  wtbuild::Rgba colour;
-};
-
-const IntroMovie kIntroMovies[] = {
+const frontend_test::ColourMovieFile kIntroMovies[] = {
     {"movies/oakhaven.bik", "Oakhaven", {250, 0, 0, 255}},
     {"movies/lumenix.bik", "lumenix", {0, 250, 0, 255}},
     {"movies/wen-intro.bik", "WEN-intro", {0, 0, 250, 255}},
@@ -48,7 +42,7 @@ class IntroTest : public ::testing::Test {
     h.afterUpdate = [this] { Look(); };
   }
   void WriteMovies(int frames) {
-    for (const IntroMovie& m : kIntroMovies) {
+    for (const auto& m : kIntroMovies) {
       frontend_test::WriteColourMovie(h.root, m.file, m.colour, frames);
       watch.Add(m.name, m.colour);
     }

@@ -20,13 +20,7 @@ using shell_harness::Harness;
 
 namespace {
 
-struct StoryMovie {
-  const char* file;
-  const char* name;
-  wtbuild::Rgba colour;
-};
-
-const StoryMovie kStoryMovies[] = {
+const frontend_test::ColourMovieFile kStoryMovies[] = {
     {"movies/drive_intro.bik", "Drive_Intro", {250, 0, 0, 255}},
     {"movies/drive_outro.bik", "Drive_Outro", {0, 250, 0, 255}},
     {"movies/drain_intro.bik", "Drain_Intro", {0, 0, 250, 255}},
@@ -75,7 +69,7 @@ class MenuTest : public ::testing::Test {
   void TearDown() override { g_story_movies_only = false; }
 
   void WriteStoryMovies() {
-    for (const StoryMovie& m : kStoryMovies) {
+    for (const auto& m : kStoryMovies) {
       frontend_test::WriteColourMovie(h.root, m.file, m.colour, 2);
       watch.Add(m.name, m.colour);
     }
@@ -176,9 +170,13 @@ TEST_F(MenuTest, APressOnTheBackgroundLeavesItBehindTheButtons) {
   while (after->GetNext()) after = after->GetNext();
   EXPECT_EQ(after, bottom);
   h.ClickCentre(Box("mainfree"));
-  const int entries = menu->entries;
   h.Step(3);
-  EXPECT_EQ(menu->entries, entries + 1) << "the button still takes the click";
+  EXPECT_EQ(h.CurrentLayer(), 9) << "the button still takes the click";
+  const int entries = menu->entries;
+  h.Step(2);
+  h.ClickCentre(Box("hubhome"));
+  h.Step(3);
+  EXPECT_EQ(menu->entries, entries + 1);
   Quit();
 }
 

@@ -8,50 +8,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "frontend_fixtures.h"
+#include "game/shell/screenshot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using screenshot::Field;
+using screenshot::ReadAll;
+using screenshot::Shot;
 
-int Field(const std::string& text, const std::string& name) {
-  const size_t at = text.find(name);
-  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
-}
-
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
-  bool Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> w >> h >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255 || w <= 0 || h <= 0) return false;
-    rgb.resize(static_cast<size_t>(w) * h * 3);
-    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    return in.good();
-  }
-  // The 16-bit picture's colours come out within a few steps of the art's.
-  bool Near(int x, int y, wtbuild::Rgba c) const {
-    if (x < 0 || y < 0 || x >= w || y >= h) return false;
-    const unsigned char* p = rgb.data() + (static_cast<size_t>(y) * w + x) * 3;
-    return std::abs(p[0] - c.r) <= 10 && std::abs(p[1] - c.g) <= 10 && std::abs(p[2] - c.b) <= 10;
-  }
-};
+bool Near(const Shot& s, int x, int y, wtbuild::Rgba c) { return s.Near(x, y, c.r, c.g, c.b, 10); }
 
 // A private X display for the test, and commands run on it.
 class Display {
@@ -147,15 +119,15 @@ TEST(PlaycourtIntro, OpeningMoviesSkipToTheLoginScreen) {
     return false;
   };
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(waitFor([&](const Shot& s) { return s.Near(cx, cy, kMovies[i]); }, 30))
+    ASSERT_TRUE(waitFor([&](const Shot& s) { return Near(s, cx, cy, kMovies[i]); }, 30))
         << "movie " << i << " did not play; log: " << ReadAll(dir / "log");
     // Well after its play command, so the press is not flushed.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     x.Run("xdotool key space");
-    ASSERT_TRUE(waitFor([&](const Shot& s) { return !s.Near(cx, cy, kMovies[i]); }, 5))
+    ASSERT_TRUE(waitFor([&](const Shot& s) { return !Near(s, cx, cy, kMovies[i]); }, 5))
         << "movie " << i << " was not skipped";
   }
-  EXPECT_TRUE(waitFor([&](const Shot& s) { return s.Near(cx, cy, kLogin) && s.Near(left + 20, top + 580, kLogin); }, 10))
+  EXPECT_TRUE(waitFor([&](const Shot& s) { return Near(s, cx, cy, kLogin) && Near(s, left + 20, top + 580, kLogin); }, 10))
       << "no login screen; log: " << ReadAll(dir / "log");
 }
 

@@ -1,0 +1,74 @@
+// What the tests of the real program on an X display share: reading the
+// files its shell commands leave, the fields of xwininfo's report, and the
+// screenshots ImageMagick's import writes as PPM.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace screenshot {
+
+inline std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The number after `name` in xwininfo's report, -1 when it is missing.
+inline int Field(const std::string& text, const std::string& name) {
+  const size_t at = text.find(name);
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
+}
+
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+  bool Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> w >> h >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255 || w <= 0 || h <= 0) return false;
+    rgb.resize(static_cast<size_t>(w) * h * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    return in.good();
+  }
+  const unsigned char* At(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * w + x) * 3; }
+  // Within `tolerance` steps of (r, g, b) on every channel: the 16-bit
+  // picture's white comes out as, for one, (255, 254, 255).
+  bool Near(int x, int y, int r, int g, int b, int tolerance = 8) const {
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    const unsigned char* p = At(x, y);
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+  }
+  // Within a few steps of grey level v.
+  bool Is(int x, int y, int v) const { return Near(x, y, v, v, v); }
+};
+
+// The tools the tests' scripts use; the name of the first one missing, or
+// empty.
+inline std::string MissingTool() {
+  for (const char* tool : {"xvfb-run", "xwininfo", "xdotool", "import"}) {
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0) return tool;
+  }
+  return {};
+}
+
+// An empty folder of the test run's own (below WT_TEST_TMP) that only the
+// user may enter: the program's runtime files go there.
+inline std::filesystem::path FreshFolder(const std::string& name) {
+  const char* base = std::getenv("WT_TEST_TMP");
+  const std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  return dir;
+}
+
+}  // namespace screenshot
