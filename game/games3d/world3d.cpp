@@ -42,7 +42,10 @@ const Matrix4* QuarterTurns() {
 
 }  // namespace
 
-World3D::World3D() = default;
+static_assert(World3D::kObjectRecordBytes == GameObject::kRecordBytes,
+              "level records hold the game-object record");
+
+World3D::World3D() : renderBody_(&World3D::RenderBody) {}
 
 World3D::~World3D() {
   // The list objects go before the row objects they may point at (a model
@@ -57,7 +60,7 @@ World3D::~World3D() {
 
 // ------------------------------------------------------------- picture
 
-void World3D::Render(VideoDriver* driver, VideoInfo* info) {
+void World3D::RenderPicture(VideoDriver* driver, VideoInfo* info) {
   if (!driver) return;
   driver->SetViewMatrix(camera);
   PixelBuffer buffer;
@@ -71,9 +74,7 @@ void World3D::Render(VideoDriver* driver, VideoInfo* info) {
   backLocked = false;
 }
 
-void World3D::DrawBackground(PixelBuffer*) {}
-
-void World3D::Draw3D(VideoDriver* driver) {
+void World3D::RenderGroundList(VideoDriver* driver) {
   for (ObjectNode* n = FirstWithObject(groundList.First()); n; n = NextWithObject(n)) {
     const float z = n->object->position.z;
     if (nearLimit < z && z <= farLimit) n->object->Render(driver);
@@ -89,7 +90,7 @@ void World3D::LockForSprites(VideoDriver* driver, VideoInfo* info, PixelBuffer* 
   if (backLocked && target) driver->GetPixelBuffer(target);
 }
 
-void World3D::DrawScene(VideoDriver* driver, VideoInfo* info, PixelBuffer* target) {
+void World3D::RenderModelsAndSprites(VideoDriver* driver, VideoInfo* info, PixelBuffer* target) {
   if (!driver) return;
   bool sceneOpen = true;
   backLocked = false;
@@ -164,7 +165,7 @@ void World3D::DrawGround(VideoDriver* driver, int lastRow, int firstRow, int fir
 
 // --------------------------------------------------------------- update
 
-void World3D::Update() {
+void World3D::UpdateObjects() {
   for (ObjectNode* n = FirstWithObject(modelList.First()); n; n = NextWithObject(n)) {
     n->object->Update(this);
   }
@@ -326,33 +327,11 @@ int World3D::TimeBonus() const {
   return 500;
 }
 
-// ---------------------------------------------------------------- hooks
-
-void World3D::CreateActors() {}
-
-void World3D::ResolveResources() {
+void World3D::ResolveEveryType() {
   for (int i = 0; i < typeCount; ++i) {
     if (!typeTable[i].object) ResolveType(i);
   }
 }
-
-GameObject* World3D::CreateObject(int) { return nullptr; }
-int World3D::RandomDropType() { return 0; }
-float World3D::GetHealthRatio() { return 1.0f; }
-
-Vec3* World3D::GetPlayerPosition(Vec3* out) {
-  if (out) *out = Vec3();
-  return out;
-}
-Vec3* World3D::GetPlayerBoxMin(Vec3* out) { return GetPlayerPosition(out); }
-Vec3* World3D::GetPlayerBoxMax(Vec3* out) { return GetPlayerPosition(out); }
-float World3D::GetPlayerSpeed() { return 0.0f; }
-int World3D::GetPoints() { return 0; }
-void World3D::SlowPlayer(int) {}
-void World3D::SetPoints(int) {}
-void World3D::TriggerFalcon(int) {}
-Vec3* World3D::GetFalconPosition(Vec3* out) { return GetPlayerPosition(out); }
-int World3D::LevelRecordBytes(int) { return GameObject::kRecordBytes; }
 
 // ------------------------------------------------- type table, resources
 
@@ -480,7 +459,7 @@ Mesh* World3D::MakeGroundTile(Material* material, float w, float d) {
   return mesh;
 }
 
-WorldObject* World3D::LoadGroundImage(const char* dir, const char* name, float w, float d) {
+WorldObject* World3D::MakeGroundImageTile(const char* dir, const char* name, float w, float d) {
   if (!name) return nullptr;
   // Without its material the tile is not made, so the row stays empty and
   // the image is tried again for the next cell of its type.

@@ -46,61 +46,86 @@ class World3D {
   static constexpr int32_t kMaxRows = 65536;
   static constexpr float kMaxCellSize = 1000.0f;
   static constexpr float kMaxCoordinate = 1.0e6f;
+  // The game-object record of a level file (GameObject::kRecordBytes).
+  static constexpr int kObjectRecordBytes = 16;
 
   World3D();
   World3D(const World3D&) = delete;
   World3D& operator=(const World3D&) = delete;
+
+  // How the game shell can delete and render a world through this class
+  // without linking the world library, also when the undefined-behaviour
+  // sanitizer checks the dynamic type of those calls and the optimizer
+  // guesses their targets: the class has no key function (every virtual
+  // operation but the pure destructor is defined here), so its type
+  // information is made wherever it is needed; the destructor is pure, so
+  // no caller inlines it; and Render reaches its body through a pointer
+  // the constructor sets, so an inlined guess needs no symbol either. The
+  // larger hook bodies forward to the non-virtual operations below.
+
   // Deletes the objects of the three lists, releases the cells, deletes the
   // object of every type-table row, then releases the material library.
-  virtual ~World3D();
+  // Pure only for the reason above: it has a body, and every game's world
+  // derives from this class.
+  virtual ~World3D() = 0;
 
   // One picture: the camera as the view matrix; the background on the
   // locked back buffer; the ground pass inside a scene; the scene pass.
   // Leaves the back buffer unlocked.
-  virtual void Render(VideoDriver* driver, VideoInfo* info);
+  virtual void Render(VideoDriver* driver, VideoInfo* info) { renderBody_(this, driver, info); }
 
   // --- hooks, with what the base does ---
   // Nothing.
-  virtual void DrawBackground(PixelBuffer* target);
+  virtual void DrawBackground(PixelBuffer* target) { (void)target; }
   // The ground list: Render of every object with near < z <= far.
-  virtual void Draw3D(VideoDriver* driver);
+  virtual void Draw3D(VideoDriver* driver) { RenderGroundList(driver); }
   // Models and sprites merged far to near: models inside a scene with the
   // depth buffer on, sprites on the locked back buffer. Ends with the
   // scene closed and the back buffer locked (when LockBack succeeded), so
   // that the games can draw their player and falcon over everything.
-  virtual void DrawScene(VideoDriver* driver, VideoInfo* info, PixelBuffer* target);
+  virtual void DrawScene(VideoDriver* driver, VideoInfo* info, PixelBuffer* target) {
+    RenderModelsAndSprites(driver, info, target);
+  }
   // Update of every model-list object, then of every sprite-list object,
   // then the sprite sort.
-  virtual void Update();
+  virtual void Update() { UpdateObjects(); }
   // Called when the cells are in place; nothing.
-  virtual void CreateActors();
+  virtual void CreateActors() {}
   // ResolveType of every row whose object is still null.
-  virtual void ResolveResources();
+  virtual void ResolveResources() { ResolveEveryType(); }
   // The factory; null. A game's factory returns an object for every type.
-  virtual GameObject* CreateObject(int type);
+  virtual GameObject* CreateObject(int type) {
+    (void)type;
+    return nullptr;
+  }
   // Type of the falcon's next drop; 0.
-  virtual int RandomDropType();
+  virtual int RandomDropType() { return 0; }
   // How the screens, the falcon and the objects reach the game's player
   // and falcon without knowing the game: 1.0, zero vectors, 0.
-  virtual float GetHealthRatio();
-  virtual Vec3* GetPlayerPosition(Vec3* out);
-  virtual Vec3* GetPlayerBoxMin(Vec3* out);
-  virtual Vec3* GetPlayerBoxMax(Vec3* out);
-  virtual float GetPlayerSpeed();
-  virtual int GetPoints();
-  virtual void SlowPlayer(int amount);
-  virtual void SetPoints(int points);
-  virtual void TriggerFalcon(int delay);
-  virtual Vec3* GetFalconPosition(Vec3* out);
+  virtual float GetHealthRatio() { return 1.0f; }
+  virtual Vec3* GetPlayerPosition(Vec3* out) { return ZeroVector(out); }
+  virtual Vec3* GetPlayerBoxMin(Vec3* out) { return ZeroVector(out); }
+  virtual Vec3* GetPlayerBoxMax(Vec3* out) { return ZeroVector(out); }
+  virtual float GetPlayerSpeed() { return 0.0f; }
+  virtual int GetPoints() { return 0; }
+  virtual void SlowPlayer(int amount) { (void)amount; }
+  virtual void SetPoints(int points) { (void)points; }
+  virtual void TriggerFalcon(int delay) { (void)delay; }
+  virtual Vec3* GetFalconPosition(Vec3* out) { return ZeroVector(out); }
   // The ground tile of an image: a strip of ten quads along z, slightly
   // wider than the cell, with the image's material. Null for a null name
   // or when the material cannot be made.
   virtual WorldObject* LoadGroundImage(const char* dir, const char* name, float cellWidth,
-                                       float cellDepth);
+                                       float cellDepth) {
+    return MakeGroundImageTile(dir, name, cellWidth, cellDepth);
+  }
   // Bytes of an object's own record in a level file after its factory
   // type id (the object's Read takes exactly these): the game-object
   // record's 16 unless a type reads more.
-  virtual int LevelRecordBytes(int type);
+  virtual int LevelRecordBytes(int type) {
+    (void)type;
+    return kObjectRecordBytes;
+  }
 
   // --- the level file ---
   // Stores the level, deletes the model and sprite objects, reads the grid
@@ -237,6 +262,14 @@ class World3D {
   bool backLocked = false;
 
  protected:
+  // What the virtual operations of the base do.
+  void RenderPicture(VideoDriver* driver, VideoInfo* info);
+  void RenderGroundList(VideoDriver* driver);
+  void RenderModelsAndSprites(VideoDriver* driver, VideoInfo* info, PixelBuffer* target);
+  void UpdateObjects();
+  void ResolveEveryType();
+  WorldObject* MakeGroundImageTile(const char* dir, const char* name, float cellWidth,
+                                   float cellDepth);
   // Deletes the object of every row and sets it back to null.
   void DeleteTypeObjects();
   // Reads one list's count and records into list; *left counts down the
@@ -250,6 +283,15 @@ class World3D {
   // CreateObject and SetPosition, then appended to list (the object is
   // deleted when no node can be had).
   GameObject* CreateInto(ObjectList* list, int type, const Vec3* position);
+  static Vec3* ZeroVector(Vec3* out) {
+    if (out) *out = Vec3();
+    return out;
+  }
+  // Where Render goes (set by the constructor).
+  static void RenderBody(World3D* world, VideoDriver* driver, VideoInfo* info) {
+    world->RenderPicture(driver, info);
+  }
+  void (*renderBody_)(World3D*, VideoDriver*, VideoInfo*) = nullptr;
   // Locks the back buffer for sprites, closing an open scene first.
   void LockForSprites(VideoDriver* driver, VideoInfo* info, PixelBuffer* target, bool* sceneOpen);
 };

@@ -1,9 +1,9 @@
 // wtbuild: writes the game's data files from nothing.
-//   wtbuild demo <folder>       the complete demo data tree
-//   wtbuild saves <folder>      sample and malformed save files
-//   wtbuild savefuzz <folder>   seed inputs of the save-file fuzz target
-//   wtbuild lvlseeds <folder>   seeds for the level reader's fuzz target
-//   wtbuild airlvlseeds <folder>  seeds for the Air level fuzz target
+//   wtbuild demo <folder>   the complete demo data tree
+//   wtbuild saves <folder>  sample and malformed save files
+//   wtbuild savefuzz <folder>  seed inputs of the save-file fuzz target
+//   wtbuild lvlseeds <folder>  seed inputs of the level fuzz target
+//   wtbuild airlvlseeds <folder>  seed inputs of the Air level fuzz target
 #include <cstdio>
 #include <cstring>
 
@@ -25,10 +25,7 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "saves") == 0 && argc == 3) return wtbuild::WriteSampleSaves(argv[2]) ? 0 : 1;
   if (std::strcmp(argv[1], "savefuzz") == 0 && argc == 3) return wtbuild::WriteSaveFuzzSeeds(argv[2]) ? 0 : 1;
-  if (std::strcmp(argv[1], "lvlseeds") == 0) {
-    if (argc != 3) return Usage();
-    return wtbuild::WriteLvlFuzzSeeds(argv[2]) ? 0 : 1;
-  }
+  if (std::strcmp(argv[1], "lvlseeds") == 0 && argc == 3) return wtbuild::WriteLvlFuzzSeeds(argv[2]) ? 0 : 1;
   if (std::strcmp(argv[1], "airlvlseeds") == 0 && argc == 3) return wtbuild::WriteAirLvlFuzzSeeds(argv[2]) ? 0 : 1;
   std::fprintf(stderr, "wtbuild: unknown command '%s'\n", argv[1]);
   return Usage();

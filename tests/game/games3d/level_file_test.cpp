@@ -171,7 +171,7 @@ TEST_F(LevelFileTest, RecordsWithoutAClassArePassedOver) {
   LvlLevel l = SmallLevel();
   l.models = {{kBoxModel, {}, 0, 0, 3}};
   l.sprites = {{kSprite, {}, 0, 0, 2}};
-  World3D plain;  // its factory makes nothing
+  BaseWorld plain;  // its factory makes nothing
   ASSERT_TRUE(Read(plain, wtbuild::WriteLvl(l)));
   EXPECT_EQ(plain.modelList.Count(), 0);
   EXPECT_EQ(plain.spriteList.Count(), 0);

@@ -57,6 +57,10 @@ inline const ObjectTypeEntry kTestTypes[kTypeRows] = {
 inline constexpr const char* kGroundDir = "Art\\Test\\Ground\\";
 inline constexpr const char* kModelDir = "Art\\Test\\Models\\";
 
+// A world with every hook as the base has it (the base class itself is
+// abstract).
+class BaseWorld : public World3D {};
+
 // A billboard; its world gives it the animation of its type.
 class TestSprite : public SpriteObject {
  public:

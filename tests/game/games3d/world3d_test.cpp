@@ -86,7 +86,7 @@ std::string ScenePass(const Recording3DDriver& d) {
 }  // namespace
 
 TEST(World3D, TimeBonusBySecondsLeft) {
-  World3D w;
+  BaseWorld w;
   const std::pair<int, int> cases[] = {{61, 2000}, {60, 1000}, {31, 1000}, {30, 500},
                                        {1, 500},   {0, 100},   {-5, 100}};
   for (auto [seconds, bonus] : cases) {
@@ -96,7 +96,7 @@ TEST(World3D, TimeBonusBySecondsLeft) {
 }
 
 TEST(World3D, NewWorldValues) {
-  World3D w;
+  BaseWorld w;
   EXPECT_FLOAT_EQ(w.GetGravity(), -0.0078125f);
   EXPECT_FLOAT_EQ(w.farLimit, 67.5f);
   EXPECT_FLOAT_EQ(w.nearLimit, -2.0f);
@@ -124,7 +124,7 @@ class ScenePassTest : public ::testing::Test {
   }
 
   Recording3DDriver driver;
-  World3D world;
+  BaseWorld world;
   VideoInfo info;
 };
 
@@ -273,7 +273,7 @@ class Mover : public NoteObject {
 }  // namespace
 
 TEST(World3D, SortIsStableOverManyUpdates) {
-  World3D w;
+  BaseWorld w;
   SeedRand(12345);
   // Still sprites with repeated depths, and movers that overtake them.
   for (int i = 0; i < 60; ++i) {
@@ -301,7 +301,7 @@ TEST(World3D, SortIsStableOverManyUpdates) {
 }
 
 TEST(World3D, SpritesOfEqualDepthKeepTheirOrder) {
-  World3D w;
+  BaseWorld w;
   for (const char* label : {"a", "b", "c"}) w.AddObject(new NoteObject(nullptr, label, 4));
   w.AddObject(new NoteObject(nullptr, "far", 9));
   w.AddObject(new NoteObject(nullptr, "d", 4));
@@ -356,7 +356,7 @@ GameObject* BigBox(float z) {
 }  // namespace
 
 TEST(World3D, FindCollisionSearchesGroundThenModelsThenSprites) {
-  World3D w;
+  BaseWorld w;
   GameObject* sprite = BigBox(10);
   GameObject* model = BigBox(28);
   GameObject* ground = BigBox(25);
@@ -376,14 +376,14 @@ TEST(World3D, FindCollisionSearchesGroundThenModelsThenSprites) {
 TEST(World3D, FindCollisionStopsMoreThanFiveBehind) {
   const Vec3 p(0, 0, 10), lo(-0.1f, -0.1f, -0.1f), hi(0.1f, 0.1f, 0.1f);
   {
-    World3D w;
+    BaseWorld w;
     GameObject* exactly = BigBox(5.0f);
     w.AddObject(exactly);
     w.AddObject(BigBox(-20.0f));
     EXPECT_EQ(w.FindCollision(&p, &lo, &hi), exactly);
   }
   {
-    World3D w;
+    BaseWorld w;
     // A sprite that does not touch, one just past the window that would,
     // and one after it that would too.
     GameObject* ahead = BigBox(30.0f);
@@ -398,7 +398,7 @@ TEST(World3D, FindCollisionStopsMoreThanFiveBehind) {
 TEST(World3D, RemoveObjectDeletesOnlyWhatTheSpriteOrModelListHolds) {
   Recording3DDriver log;
   int deaths = 0;
-  World3D w;
+  BaseWorld w;
   auto* sprite = new NoteObject(&log, "s", 1, &deaths);
   auto* model = new NoteObject(&log, "m", 1, &deaths);
   auto* ground = new NoteObject(&log, "g", 1, &deaths);
@@ -453,7 +453,7 @@ class GroundTest : public ::testing::Test {
 
   Recording3DDriver driver;
   CellNote note{&driver};
-  World3D world;
+  BaseWorld world;
 };
 
 TEST_F(GroundTest, RowRanges) {
@@ -484,7 +484,7 @@ TEST_F(GroundTest, ColumnsAreCutToTheGridAndCentred) {
 }
 
 TEST_F(GroundTest, NoCellsNoDrawing) {
-  World3D empty;
+  BaseWorld empty;
   empty.DrawGround(&driver, 5, 0, 0, 5);
   EXPECT_TRUE(driver.calls.empty());
 }

@@ -21,31 +21,15 @@ using screenshot::ReadAll;
 using screenshot::Shot;
 
 TEST(PlaycourtCursor, ThePointerInTheWindowShowsTheGamesCursorThere) {
-  for (const char* tool : {"xvfb-run", "xwininfo", "xdotool", "import"}) {
-    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0) {
-      GTEST_SKIP() << "no " << tool;
-    }
-  }
-  const char* base = std::getenv("WT_TEST_TMP");
-  const std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "playcourt_cursor";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  if (const std::string tool = screenshot::MissingXTool(); !tool.empty()) GTEST_SKIP() << "no " << tool;
+  const std::filesystem::path dir = screenshot::FreshRunFolder("playcourt_cursor");
   const std::filesystem::path data = dir / "demo";
   ASSERT_TRUE(wtbuild::BuildDemo(data));
   const std::string d = dir.string();
   const std::string script = d + "/run.sh";
   {
     std::ofstream out(script);
-    out << "export XDG_RUNTIME_DIR='" << d << "' SDL_AUDIODRIVER=dummy WT_NO_MESSAGE_BOXES=1\n"
-        << "cd '" << data.string() << "'\n"
-        << "'" << PLAYCOURT_PATH << "' -win >'" << d << "/log' 2>&1 &\n"
-        << "p=$!\n"
-        << "for i in $(seq 200); do sleep 0.1; xwininfo -name 'Wendel Tales' >'" << d
-        << "/info' 2>/dev/null && grep -q IsViewable '" << d << "/info' && break; done\n"
-        << "sleep 0.5\n"
-        << "x=$(sed -n 's/.*Absolute upper-left X: *//p' '" << d << "/info')\n"
-        << "y=$(sed -n 's/.*Absolute upper-left Y: *//p' '" << d << "/info')\n"
+    out << screenshot::LaunchScript(dir, data, PLAYCOURT_PATH)
         // Whatever opening plays is skipped, as a player would (space ends a
         // movie); the keys go to the window under the pointer.
         << "xdotool mousemove $((x + 700)) $((y + 500))\n"

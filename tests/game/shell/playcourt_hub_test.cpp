@@ -86,16 +86,8 @@ std::string Rest(const char* screen) {
 }
 
 TEST(PlaycourtHub, ReachesTheHubThePopupAndTheHighScores) {
-  for (const char* tool : {"xvfb-run", "xwininfo", "xdotool", "import"}) {
-    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0) {
-      GTEST_SKIP() << "no " << tool;
-    }
-  }
-  const char* base = std::getenv("WT_TEST_TMP");
-  const std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "playcourt_hub";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  if (const std::string tool = screenshot::MissingXTool(); !tool.empty()) GTEST_SKIP() << "no " << tool;
+  const std::filesystem::path dir = screenshot::FreshRunFolder("playcourt_hub");
   const std::filesystem::path data = dir / "demo";
   ASSERT_TRUE(wtbuild::BuildDemo(data));
   // Two players already hold the overall table.
@@ -111,14 +103,7 @@ TEST(PlaycourtHub, ReachesTheHubThePopupAndTheHighScores) {
   {
     std::ofstream out(script);
     const std::string shot = "import -window root -depth 8 '" + d + "/";
-    out << "export XDG_RUNTIME_DIR='" << d << "' SDL_AUDIODRIVER=dummy WT_NO_MESSAGE_BOXES=1\n"
-        << "cd '" << data.string() << "'\n"
-        << "'" << PLAYCOURT_PATH << "' -win >'" << d << "/log' 2>&1 &\n"
-        << "p=$!\n"
-        << "for i in $(seq 200); do sleep 0.1; xwininfo -name 'Wendel Tales' >'" << d
-        << "/info' 2>/dev/null && grep -q IsViewable '" << d << "/info' && break; done\n"
-        << "x=$(sed -n 's/.*Absolute upper-left X: *//p' '" << d << "/info')\n"
-        << "y=$(sed -n 's/.*Absolute upper-left Y: *//p' '" << d << "/info')\n"
+    out << screenshot::LaunchScript(dir, data, PLAYCOURT_PATH)
         // near X Y R G B: the window's pixel at (X, Y) is about (R, G, B).
         << "near() { import -window root -depth 8 -crop 1x1+$((x + $1))+$((y + $2)) txt:- 2>/dev/null |"
            " awk -F'[(),]' -v r=$3 -v g=$4 -v b=$5 'NR == 2 { d = ($3 - r) ^ 2 + ($4 - g) ^ 2 + ($5 - b) ^ 2;"

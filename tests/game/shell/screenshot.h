@@ -25,6 +25,42 @@ inline int Field(const std::string& text, const std::string& name) {
   return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
 }
 
+// The first of the tools these tests drive the program with that is not
+// installed ("" when all are).
+inline std::string MissingXTool() {
+  for (const char* tool : {"xvfb-run", "xwininfo", "xdotool", "import"}) {
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0) return tool;
+  }
+  return "";
+}
+
+// An empty folder of the test run's own for one program run: the program's
+// single-instance lock, its log and the screenshots go there. Only the user
+// may enter it, as a runtime folder must be.
+inline std::filesystem::path FreshRunFolder(const std::string& name) {
+  const char* base = std::getenv("WT_TEST_TMP");
+  const std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  return dir;
+}
+
+// The start of a shell script that runs `program` windowed on the data tree
+// `data` with its lock and log ("log") in `dir`, waits for its window
+// (xwininfo's report in "info"), and leaves the window's top-left corner in
+// $x and $y and the program's process in $p.
+inline std::string LaunchScript(const std::filesystem::path& dir, const std::filesystem::path& data,
+                                const std::string& program) {
+  const std::string d = dir.string();
+  return "export XDG_RUNTIME_DIR='" + d + "' SDL_AUDIODRIVER=dummy WT_NO_MESSAGE_BOXES=1\n" + "cd '" +
+         data.string() + "'\n" + "'" + program + "' -win >'" + d + "/log' 2>&1 &\n" + "p=$!\n" +
+         "for i in $(seq 200); do sleep 0.1; xwininfo -name 'Wendel Tales' >'" + d +
+         "/info' 2>/dev/null && grep -q IsViewable '" + d + "/info' && break; done\n" +
+         "sleep 0.5\n" + "x=$(sed -n 's/.*Absolute upper-left X: *//p' '" + d + "/info')\n" +
+         "y=$(sed -n 's/.*Absolute upper-left Y: *//p' '" + d + "/info')\n";
+}
+
 struct Shot {
   int w = 0, h = 0;
   std::vector<unsigned char> rgb;

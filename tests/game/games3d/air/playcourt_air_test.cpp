@@ -10,30 +10,33 @@
 #include <fstream>
 #include <string>
 
+#include "game/shell/screenshot.h"
 #include "tools/wtbuild/demo.h"
 #include "tools/wtbuild/frontend_manifest.h"
 #include "tools/wtbuild/hud3d.h"
-#include "x_screen.h"
 
 namespace {
 
 using wtbuild::Box;
 using wtbuild::Rgba;
 
-using x_screen::Field;
-using x_screen::ReadAll;
+using screenshot::Field;
+using screenshot::ReadAll;
 
 // A screenshot of the display; points are given in the game's window.
-struct Shot : x_screen::Shot {
+struct Shot : screenshot::Shot {
   int left = 0, top = 0;
   bool Read(const std::string& path, const std::string& info) {
     left = Field(info, "Absolute upper-left X: ");
     top = Field(info, "Absolute upper-left Y: ");
-    return x_screen::Shot::Read(path) && left >= 0 && top >= 0;
+    return screenshot::Shot::Read(path) && left >= 0 && top >= 0;
   }
   Rgba At(int x, int y) const {
-    const unsigned char* p = Pixel(x + left, y + top);
-    return p ? Rgba{p[0], p[1], p[2], 255} : Rgba{0, 0, 0, 0};
+    x += left;
+    y += top;
+    if (x < 0 || y < 0 || x >= w || y >= h) return Rgba{0, 0, 0, 0};
+    const unsigned char* p = screenshot::Shot::At(x, y);
+    return Rgba{p[0], p[1], p[2], 255};
   }
   bool Is(int x, int y, Rgba c, int tolerance = 10) const {
     return Near(x + left, y + top, c.r, c.g, c.b, tolerance);
@@ -48,8 +51,8 @@ std::string Centre(const char* button) {
 }
 
 TEST(PlaycourtAir, FromTheLoginIntoAirAndHomeAgain) {
-  if (const std::string tool = x_screen::MissingTool(); !tool.empty()) GTEST_SKIP() << "no " << tool;
-  const std::filesystem::path dir = x_screen::FreshFolder("playcourt_air");
+  if (const std::string tool = screenshot::MissingTool(); !tool.empty()) GTEST_SKIP() << "no " << tool;
+  const std::filesystem::path dir = screenshot::FreshFolder("playcourt_air");
   const std::filesystem::path data = dir / "demo";
   ASSERT_TRUE(wtbuild::BuildDemo(data));
   // Without the opening movies the login comes up at once.
