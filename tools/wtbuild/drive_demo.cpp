@@ -603,6 +603,24 @@ const std::vector<std::string>& DriveDemoSounds() {
   return all;
 }
 
+bool WriteDriveLvlFuzzSeeds(const std::filesystem::path& folder) {
+  bool ok = true;
+  for (int level = 0; level < 3; ++level) {
+    ok = ok && WriteFile(folder, "level" + std::to_string(level + 1) + ".lvl", WriteLvl(DriveDemoLevel(level)));
+  }
+  Bytes cut = WriteLvl(DriveDemoLevel(1));
+  cut.resize(cut.size() - 37);
+  LvlLevel odd = DriveDemoLevel(2);
+  for (LvlObject& o : odd.sprites) {
+    if (o.facing) o.facing = 7;
+  }
+  LvlLevel thin = DriveDemoLevel(0);
+  thin.cellDepth = 1e-30f;
+  thin.sprites.resize(10);
+  return ok && WriteFile(folder, "cut.lvl", cut) && WriteFile(folder, "facing7.lvl", WriteLvl(odd)) &&
+         WriteFile(folder, "thin.lvl", WriteLvl(thin));
+}
+
 bool WriteDriveDemo(const std::filesystem::path& root) {
   GameFileWriter f(root);
   for (int level = 0; level < 3; ++level) {

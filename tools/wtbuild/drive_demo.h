@@ -72,6 +72,10 @@ LvlLevel DriveDemoLevel(int level);
 // ones).
 const std::vector<std::string>& DriveDemoSounds();
 
+// Seeds for the Drive level fuzz target: the three demo levels, one cut
+// short, one whose pigeons face 7 and one with a tiny cell depth.
+bool WriteDriveLvlFuzzSeeds(const std::filesystem::path& folder);
+
 // Writes everything below root; false (and why, on standard error) when a
 // file cannot be written.
 bool WriteDriveDemo(const std::filesystem::path& root);

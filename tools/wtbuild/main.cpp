@@ -4,16 +4,18 @@
 //   wtbuild savefuzz <folder>  seed inputs of the save-file fuzz target
 //   wtbuild lvlseeds <folder>  seed inputs of the level fuzz target
 //   wtbuild airlvlseeds <folder>  seed inputs of the Air level fuzz target
+//   wtbuild drivelvlseeds <folder>  seed inputs of the Drive level fuzz target
 #include <cstdio>
 #include <cstring>
 
 #include "tools/wtbuild/air_demo.h"
 #include "tools/wtbuild/demo.h"
+#include "tools/wtbuild/drive_demo.h"
 #include "tools/wtbuild/lvl.h"
 #include "tools/wtbuild/save_files.h"
 
 static int Usage() {
-  std::fprintf(stderr, "usage: wtbuild demo|saves|savefuzz|lvlseeds|airlvlseeds <folder>\n");
+  std::fprintf(stderr, "usage: wtbuild demo|saves|savefuzz|lvlseeds|airlvlseeds|drivelvlseeds <folder>\n");
   return 2;
 }
 
@@ -27,6 +29,9 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "savefuzz") == 0 && argc == 3) return wtbuild::WriteSaveFuzzSeeds(argv[2]) ? 0 : 1;
   if (std::strcmp(argv[1], "lvlseeds") == 0 && argc == 3) return wtbuild::WriteLvlFuzzSeeds(argv[2]) ? 0 : 1;
   if (std::strcmp(argv[1], "airlvlseeds") == 0 && argc == 3) return wtbuild::WriteAirLvlFuzzSeeds(argv[2]) ? 0 : 1;
+  if (std::strcmp(argv[1], "drivelvlseeds") == 0 && argc == 3) {
+    return wtbuild::WriteDriveLvlFuzzSeeds(argv[2]) ? 0 : 1;
+  }
   std::fprintf(stderr, "wtbuild: unknown command '%s'\n", argv[1]);
   return Usage();
 }

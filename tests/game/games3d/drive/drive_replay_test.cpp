@@ -100,13 +100,16 @@ void CheckPicture(harness::Harness& h, DriveWorld& w, int update) {
   const harness::Frame f = h.Picture();
   ASSERT_EQ(f.width, 640);
   ASSERT_EQ(f.height, 480);
-  // The sky above the street, between the buildings.
+  // The sky above the street, between the buildings (or its clouds; the
+  // falcon may pass over them).
   int sky = 0;
-  for (int x = 200; x < 440; x += 8) {
-    const uint16_t p = f.At(x, 40);
-    sky += B(p) > R(p) + 60;
+  for (int y : {20, 70, 120}) {
+    for (int x = 200; x < 440; x += 8) {
+      const uint16_t p = f.At(x, y);
+      sky += B(p) > R(p) + 60 || (R(p) > 230 && G(p) > 230 && B(p) > 230);
+    }
   }
-  EXPECT_GT(sky, 15);
+  EXPECT_GT(sky, 45);
   // The road at the bottom of the view beside the car: grey asphalt.
   int road = 0;
   for (int x = 20; x < 200; x += 6) {

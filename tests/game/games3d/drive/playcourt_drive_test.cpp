@@ -1,0 +1,140 @@
+// The program on a real (virtual) X display with the demo data, driven by
+// synthetic X input: a new player signs in, opens free play, picks Drive
+// and the easy level, gets through the first-play help page onto the
+// street, drives a little and goes home again. Screenshots of the street
+// and of the hub it returns to are checked where the demo art puts things.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/shell/screenshot.h"
+#include "tools/wtbuild/demo.h"
+#include "tools/wtbuild/frontend_manifest.h"
+#include "tools/wtbuild/hud3d.h"
+
+namespace {
+
+using wtbuild::Box;
+using wtbuild::Rgba;
+
+using screenshot::Field;
+using screenshot::ReadAll;
+
+// A screenshot of the display; points are given in the game's window.
+struct Shot : screenshot::Shot {
+  int left = 0, top = 0;
+  bool Read(const std::string& path, const std::string& info) {
+    left = Field(info, "Absolute upper-left X: ");
+    top = Field(info, "Absolute upper-left Y: ");
+    return screenshot::Shot::Read(path) && left >= 0 && top >= 0;
+  }
+  Rgba At(int x, int y) const {
+    x += left;
+    y += top;
+    if (x < 0 || y < 0 || x >= w || y >= h) return Rgba{0, 0, 0, 0};
+    const unsigned char* p = screenshot::Shot::At(x, y);
+    return Rgba{p[0], p[1], p[2], 255};
+  }
+  bool Is(int x, int y, Rgba c, int tolerance = 10) const {
+    return Near(x + left, y + top, c.r, c.g, c.b, tolerance);
+  }
+};
+
+std::string At(int x, int y) { return "$((x + " + std::to_string(x) + ")) $((y + " + std::to_string(y) + "))"; }
+
+std::string Centre(const char* button) {
+  const wtbuild::FrontPoint p = wtbuild::ButtonCentre(button);
+  return At(p.x, p.y);
+}
+
+TEST(PlaycourtDrive, FromTheLoginOntoTheStreetAndHomeAgain) {
+  if (const std::string tool = screenshot::MissingTool(); !tool.empty()) GTEST_SKIP() << "no " << tool;
+  const std::filesystem::path dir = screenshot::FreshFolder("playcourt_drive");
+  const std::filesystem::path data = dir / "demo";
+  ASSERT_TRUE(wtbuild::BuildDemo(data));
+  // Without the opening movies the login comes up at once.
+  std::filesystem::remove_all(data / "movies");
+
+  const std::string d = dir.string();
+  const std::string script = d + "/run.sh";
+  {
+    std::ofstream out(script);
+    const std::string shot = "import -window root -depth 8 '" + d + "/";
+    const Box home = wtbuild::hud3d::kHome;
+    out << "export XDG_RUNTIME_DIR='" << d << "' SDL_AUDIODRIVER=dummy WT_NO_MESSAGE_BOXES=1\n"
+        << "cd '" << data.string() << "'\n"
+        << "'" << PLAYCOURT_PATH << "' -win >'" << d << "/log' 2>&1 &\n"
+        << "p=$!\n"
+        // Where the window is (it changes size with the display mode).
+        << "where() { for i in $(seq 100); do xwininfo -name 'Wendel Tales' >'" << d
+        << "/'$1 2>/dev/null && grep -q IsViewable '" << d << "/'$1 && break; sleep 0.1; done;"
+        << " x=$(sed -n 's/.*Absolute upper-left X: *//p' '" << d << "/'$1);"
+        << " y=$(sed -n 's/.*Absolute upper-left Y: *//p' '" << d << "/'$1); }\n"
+        << "sleep 1; where info; sleep 2\n"
+        << "xdotool type --delay 80 Kim; sleep 0.3; xdotool key Return; sleep 1.5\n"
+        << "xdotool mousemove " << Centre("mainfree") << " click 1; sleep 1.5\n"
+        << "xdotool mousemove " << Centre("hubdrive") << " click 1; sleep 2.5\n"
+        << "xdotool mousemove " << Centre("popleveleasy") << " click 1; sleep 5\n"
+        // The first Drive game opens on its help page, in the game's display.
+        << "where info3d; " << shot << "help.ppm'\n"
+        << "xdotool mousemove " << Centre("HelpdaredevilStart") << " click 1; sleep 4.5\n"
+        << "where info3d; xdotool mousemove " << At(600, 60) << "; sleep 0.3\n"
+        // A little way down the street.
+        << "xdotool keydown Up; sleep 2; xdotool keyup Up; sleep 0.3\n"
+        << shot << "game.ppm'\n"
+        << "xdotool mousemove " << At(home.CentreX(), home.CentreY()) << " click 1; sleep 2.5\n"
+        << "where infohub; xdotool mousemove " << At(790, 10) << "; sleep 0.5\n"
+        << shot << "hub.ppm'\n"
+        << "kill $p 2>/dev/null; sleep 0.3; kill -9 $p 2>/dev/null\n"
+        << "for f in help game hub; do convert '" << d << "/'$f.ppm '" << d << "/'$f.png 2>/dev/null; done\n"
+        << "exit 0\n";
+  }
+  ASSERT_EQ(std::system(("timeout 150 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + script + "'").c_str()), 0);
+  const std::string log = "screenshots in " + d + "; log: " + ReadAll(d + "/log");
+
+  // The street: the sky between the buildings, grey road at the bottom of
+  // the view, the HUD below it.
+  const std::string info3d = ReadAll(d + "/info3d");
+  EXPECT_NE(info3d.find("Width: 640"), std::string::npos) << info3d << log;
+  Shot game;
+  ASSERT_TRUE(game.Read(d + "/game.ppm", info3d)) << log;
+  const Box home = wtbuild::hud3d::kHome;
+  EXPECT_TRUE(game.Is(home.CentreX() - 20, home.CentreY(), Rgba{248, 216, 96, 255})) << log;
+  EXPECT_TRUE(game.Is(4, 470, wtbuild::hud3d::kPanelColour, 16)) << log;
+  const Box bar = wtbuild::hud3d::kHealthBar;
+  EXPECT_TRUE(game.Is(bar.x + 4, bar.CentreY(), wtbuild::hud3d::kBarColours[0], 16)) << log;
+  int sky = 0, road = 0, car = 0;
+  // Sky or clouds (the falcon may pass over them).
+  for (int y : {20, 70, 120}) {
+    for (int x = 200; x < 440; x += 8) {
+      const Rgba s = game.At(x, y);
+      sky += s.b > s.r + 60 || (s.r > 230 && s.g > 230 && s.b > 230);
+    }
+  }
+  for (int x = 20; x < 200; x += 6) {
+    const Rgba g = game.At(x, 372);
+    road += std::abs(g.r - g.g) < 24 && std::abs(g.g - g.b) < 24 && g.r > 40 && g.r < 140;
+  }
+  // The car in the middle just above the HUD.
+  for (int x = 260; x < 380; x += 10) {
+    const Rgba c = game.At(x, 310);
+    car += c.r > 150 && c.g < 110 && c.b < 110;
+  }
+  EXPECT_GT(sky, 45) << log;
+  EXPECT_GT(road, 10) << log;
+  EXPECT_GT(car, 3) << log;
+
+  // Home: back on the hub, in the 800 x 600 display.
+  const std::string infoHub = ReadAll(d + "/infohub");
+  EXPECT_NE(infoHub.find("Width: 800"), std::string::npos) << infoHub << log;
+  Shot hub;
+  ASSERT_TRUE(hub.Read(d + "/hub.ppm", infoHub)) << log;
+  const wtbuild::FrontEntry* background = wtbuild::ScreenBackground("hub");
+  ASSERT_NE(background, nullptr);
+  EXPECT_TRUE(hub.Is(background->sample.x, background->sample.y, background->colour)) << log;
+}
+
+}  // namespace
