@@ -28,15 +28,6 @@ constexpr double kCarDepth = 1.5625;
 
 // ------------------------------------------------------------------ levels
 
-LvlObject At(int type, float x, float y, float z) {
-  LvlObject o;
-  o.factoryType = type;
-  o.x = x;
-  o.y = y;
-  o.z = z;
-  return o;
-}
-
 }  // namespace
 
 LvlLevel DriveDemoLevel(int level) {
@@ -60,8 +51,8 @@ LvlLevel DriveDemoLevel(int level) {
   l.Cell(4, 3).id = kBuild7;
   l.Cell(5, 3).id = kHouse;
   l.Cell(6, 3).id = kBuild6;
-  auto sprite = [&l](int type, float x, float y, float z) { l.sprites.push_back(At(type, x, y, z)); };
-  auto model = [&l](int type, float x, float z) { l.models.push_back(At(type, x, 0.0f, z)); };
+  auto sprite = [&l](int type, float x, float y, float z) { l.sprites.push_back(LvlObjectAt(type, x, y, z)); };
+  auto model = [&l](int type, float x, float z) { l.models.push_back(LvlObjectAt(type, x, 0.0f, z)); };
   // The row index counts from the start of the street; the last 8 rows
   // hold nothing on the road (the car finishes 7 rows before the end).
   const int last = l.rows - 8;
@@ -96,7 +87,7 @@ LvlLevel DriveDemoLevel(int level) {
     if (level >= 1) {
       if (i % 17 == 12) model(kPipe, 1.3f * side, z + 4.0f);
       if (i % 6 == 3) {
-        LvlObject pigeon = At(kPigeon1 + (i / 6) % 3, 1.4f * side, 0.0f, z + 6.5f);
+        LvlObject pigeon = LvlObjectAt(kPigeon1 + (i / 6) % 3, 1.4f * side, 0.0f, z + 6.5f);
         pigeon.facing = side > 0.0f ? 1 : 0;
         l.sprites.push_back(pigeon);
       }
@@ -201,28 +192,6 @@ Picture LightPole(int w, int h, bool armRight) {
   return p;
 }
 
-Picture Tree(int w, int h, Rgba leaves, const char* caption) {
-  Picture p(w, h, kClear);
-  FillBox(p, Box{w / 2 - w / 10, h / 2, w / 5, h / 2}, Rgba{112, 72, 40, 255});
-  FillDisc(p, w / 2, h / 3, w / 2 - 1, Darker(leaves));
-  FillDisc(p, w / 2, h / 3, w / 2 - 4, leaves);
-  DrawCaption(p, Box{w / 8, h / 6, w * 3 / 4, h / 3}, caption, TextColourOn(leaves), 18);
-  return p;
-}
-
-// A pick-up: a disc with its name, gently pulsing, standing on the road.
-std::vector<Picture> PickupFrames(int d, Rgba face, const std::string& caption, int frames) {
-  std::vector<Picture> out;
-  for (int i = 0; i < frames; ++i) {
-    Picture p = CaptionedShape(d, d, Shape::Disc, face, caption, 18);
-    const double a = 6.2831853 * i / frames;
-    FillDisc(p, d / 2 + static_cast<int>(std::lround(std::cos(a) * d / 3)),
-             d / 2 + static_cast<int>(std::lround(std::sin(a) * d / 3)), d / 14, Brighter(Brighter(face)));
-    out.push_back(std::move(p));
-  }
-  return out;
-}
-
 void WriteStreetSprites(GameFileWriter& f) {
   const std::string s = "Art\\Drive\\Sprites\\";
   const double road = 2.25;
@@ -250,9 +219,9 @@ void WriteStreetSprites(GameFileWriter& f) {
         Standing(CaptionedShape(Px(0.45, walk), Px(1.1, walk), Shape::Box, {200, 64, 64, 255}, "Mail", 20)));
   // Trees at depth 18: about 3 units wide and 5 tall.
   const int tw = Px(3.0, 18), th = Px(5.0, 18);
-  f.Put(s + "Drive_Tree1.qva", Standing(Tree(tw, th, {56, 136, 56, 255}, "Tree")));
-  f.Put(s + "Drive_Tree2.qva", Standing(Tree(tw, th, {80, 152, 48, 255}, "Tree")));
-  f.Put(s + "Drive_Tree3.qva", Standing(Tree(tw * 4 / 5, th, {40, 112, 72, 255}, "Tree")));
+  f.Put(s + "Drive_Tree1.qva", Standing(TreePicture(tw, th, {56, 136, 56, 255}, "Tree")));
+  f.Put(s + "Drive_Tree2.qva", Standing(TreePicture(tw, th, {80, 152, 48, 255}, "Tree")));
+  f.Put(s + "Drive_Tree3.qva", Standing(TreePicture(tw * 4 / 5, th, {40, 112, 72, 255}, "Tree")));
   // Pick-ups, a third of a unit, on the road.
   const int d = Px(0.34, road);
   struct Pickup {
@@ -272,7 +241,7 @@ void WriteStreetSprites(GameFileWriter& f) {
       {"Drive_Melon_Idle_01.qva", "Melon", {64, 176, 72, 255}},
   };
   for (const Pickup& p : pickups) {
-    f.Put(s + p.file, FramesAnimation(PickupFrames(d, p.face, p.caption, 8), -d / 2, -d, kPlayLoop));
+    f.Put(s + p.file, FramesAnimation(PickupFrames(d, p.face, p.caption, 8, 18), -d / 2, -d, kPlayLoop));
   }
 }
 

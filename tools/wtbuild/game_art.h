@@ -38,6 +38,12 @@ Picture CaptionedShape(int w, int h, Shape shape, Rgba face, std::string_view ca
 // last right) and a caption under it.
 Picture DialPicture(int w, int h, int step, int steps, Rgba face, std::string_view caption);
 void DrawLine(Picture& p, int x0, int y0, int x1, int y1, int thickness, Rgba c);
+// A pick-up of diameter d: a disc with its name, gently pulsing (a
+// highlight goes round it over the frames).
+std::vector<Picture> PickupFrames(int d, Rgba face, const std::string& caption, int frames,
+                                  int maxTextSize = 16);
+// A tree: a trunk in the lower half and a round crown with the caption.
+Picture TreePicture(int w, int h, Rgba leaves, const std::string& caption);
 
 // A short tone whose pitch follows a hash of its name, so every effect
 // sounds like itself.

@@ -11,13 +11,8 @@
 
 namespace {
 
-Vec3 PlayerPosition(World3D* world) {
-  Vec3 p;
-  if (world) world->GetPlayerPosition(&p);
-  return p;
-}
-
-float PlayerSpeed(World3D* world) { return world ? world->GetPlayerSpeed() : 0.0f; }
+using games3d::PlayerPosition;
+using games3d::PlayerSpeed;
 
 }  // namespace
 
@@ -102,9 +97,7 @@ void DriveFalcon::FlyTo(float zOffset, float height, World3D* world, int32_t nex
   const Vec3 player = PlayerPosition(world);
   const Vec3 target(player.x, height, player.z + zOffset);
   SteerTowards(world, target);
-  // Never more than 1.0 behind the car.
-  position.z = std::max(position.z, player.z - 1.0f);
-  if (std::fabs(position.z - target.z) < 0.01f) SetState(nextState, world);
+  if (games3d::KeepUpAndArrive(position, player, target.z)) SetState(nextState, world);
 }
 
 void DriveFalcon::Update(World3D* world) {
@@ -160,41 +153,22 @@ void DriveFalcon::UpdateDropRun(World3D* world) {
   hoverPassNext = true;
   const Vec3 player = PlayerPosition(world);
   SteerTowards(world, Vec3(player.x, kApproachHeight, player.z + kAheadOffset));
-  if (--countdown > 96) {
-    notify = 0;
-    return;
-  }
-  const bool ended = AnimationEnded();
-  if (animationIndex == kFlapCarrying && ended) {
-    StartAnimation(kFlapToGlideCarrying);
-    notify = 0;
-    if (player.z + 0.0125f > position.z) {
+  switch (games3d::StepDropRun(*this, countdown, animationIndex, player.z + 0.0125f > position.z)) {
+    case games3d::DropRun::kGiveUp:
       // Not ahead of the car: the object would fall behind it.
       carried.reset();
       SetState(kReturning, world);
-    }
-  } else if (animationIndex == kFlapToGlideCarrying && ended) {
-    StartAnimation(kGlideCarrying);
-    notify = 0;
-  } else if (animationIndex == kGlideCarrying && ended) {
-    Release(world);
-    StartAnimation(kGlideAfterDrop);
-    SetState(kReturning, world);
+      break;
+    case games3d::DropRun::kRelease:
+      // From here on the world's sprite list owns the object, and the
+      // falcon holds nothing it could delete.
+      if (games3d::ReleaseCarried(carried, position, world)) games3d::PlaySound(kFallSound);
+      StartAnimation(kGlideAfterDrop);
+      SetState(kReturning, world);
+      break;
+    case games3d::DropRun::kGoOn:
+      break;
   }
-}
-
-void DriveFalcon::Release(World3D* world) {
-  if (!carried) return;
-  carried->SetPosition(&position);
-  carried->SetVelocity(Vec3(0.0f, 0.0f, PlayerSpeed(world)));
-  // From here on the world's sprite list owns the object, and the falcon
-  // holds nothing it could delete.
-  if (world) {
-    world->AddObject(carried.release());
-  } else {
-    carried.reset();
-  }
-  games3d::PlaySound(kFallSound);
 }
 
 void DriveFalcon::Trigger(int delay) {
@@ -205,13 +179,10 @@ void DriveFalcon::Trigger(int delay) {
 void DriveFalcon::Draw(const Matrix4* viewProjection, PixelBuffer* target, const Rect* clip) {
   DriveSprite::Draw(viewProjection, target, clip);
   if (!carried) return;
-  Vec3 p = position;
-  const int frame = animState.GetFrame();
-  if (animationIndex == kFlapCarrying || animationIndex == kFlapToGlideCarrying) {
-    p.y += games3d::CarryBob(frame);
-  }
+  Vec3 p;
+  const bool shown = games3d::CarriedPlace(position, animationIndex, animState.GetFrame(), &p);
   carried->SetPosition(&p);
   // Gliding with the object, it blinks before the release.
-  if (animationIndex == kGlideCarrying && (frame & 2) == 0) return;
+  if (!shown) return;
   carried->Draw(viewProjection, target, clip);
 }

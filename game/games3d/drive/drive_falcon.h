@@ -78,7 +78,4 @@ class DriveFalcon : public DriveSprite {
   void UpdateWaiting(World3D* world);
   void UpdateHoverPass(World3D* world);
   void UpdateDropRun(World3D* world);
-  // The end of a drop run: the object falls from the falcon with the car's
-  // speed and belongs to the world from then on.
-  void Release(World3D* world);
 };

@@ -4,6 +4,7 @@
 
 #include "core/file.h"
 #include "core/random.h"
+#include "game/games3d/falcon_moves.h"
 #include "game/games3d/services3d.h"
 #include "game/games3d/world3d.h"
 #include "game/shell/screen.h"
@@ -11,12 +12,6 @@
 namespace {
 
 constexpr uint32_t kWalkOrPeckDone = kAnimLastFrame | kAnimFinished;
-
-Vec3 PlayerPosition(World3D* world) {
-  Vec3 p;
-  if (world) world->GetPlayerPosition(&p);
-  return p;
-}
 
 }  // namespace
 
@@ -98,7 +93,7 @@ void DrivePigeon::Peck(World3D* world) {
   notify = 0;
   boxMin.x = -0.3515625f;
   boxMax.x = 0.3515625f;
-  const float pz = PlayerPosition(world).z;
+  const float pz = games3d::PlayerPosition(world).z;
   if (pz < position.z && position.z < pz + kHearingDistance) games3d::PlaySound(kPeckSound);
 }
 
@@ -208,7 +203,7 @@ void DriveBaseball::SetupForType(int) {
 
 void DriveBaseball::Update(World3D* world) {
   DriveSprite::Update(world);
-  const Vec3 player = PlayerPosition(world);
+  const Vec3 player = games3d::PlayerPosition(world);
   // Far ahead, the ball lines up with the car so that it comes straight
   // at it.
   if (position.z > player.z + kLineUpDistance) position.x = player.x;

@@ -222,13 +222,7 @@ void DriveWorld::Update() {
     t[0] = -kCameraFollow * cx;
     t[1] = -kCameraHeight;
     t[2] = kCameraBack - p.z;
-    if (const int n = car->StepShake(); n != 0) {
-      const int shakeX = Rand() % 1000;
-      const int shakeY = Rand() % 1000;
-      t[0] += static_cast<float>(shakeX) * 0.00005f - 0.025f;
-      t[1] += static_cast<float>(shakeY) * 0.00005f - 0.025f;
-      t[2] += static_cast<float>(n) * 0.025f;
-    }
+    if (const int n = car->StepShake(); n != 0) ShakeCamera(n);
     farLimit = p.z + kDrawAhead;
     nearLimit = p.z - kDrawBehind;
   }

@@ -1,13 +1,18 @@
 // Art and sounds for tests of the 3D games' objects, written into a data
 // root under the names the games ask for: plain one-colour animations and
-// short tones, plus how the harness names a sound the game played.
+// short tones, plus how the harness names a sound the game played, and the
+// base of the games' object fixtures: a harness, game ticks by hand and
+// the sounds the engine carried out.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "game/harness/harness.h"
 #include "graphics/resources/anim_state.h"
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qwi.h"
@@ -56,5 +61,47 @@ inline bool WriteTone(const std::filesystem::path& root, const std::string& game
   return wtbuild::WriteFile(root, FileOf(gamePath),
                             wtbuild::ToneWav(wtbuild::WavFormat{}, 440.0, 0.2, 0.05));
 }
+
+// A world (or any class with a virtual destructor) that counts its
+// deletions, for tests of who deletes a game's world and how often.
+template <class Base>
+class DeletionCounted : public Base {
+ public:
+  explicit DeletionCounted(int* deletions) : deletions_(deletions) {}
+  ~DeletionCounted() override { ++*deletions_; }
+
+ private:
+  int* deletions_;
+};
+
+// A harness for tests that build a game's worlds and tick them by hand
+// (the application draws nothing of them).
+template <class World>
+class WorldFixture : public ::testing::Test {
+ protected:
+  // One game update: the engine (keys taken, queued sounds played), then
+  // the world.
+  void Tick(World& w, int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      h.Step(1);
+      w.Update();
+    }
+  }
+
+  // Plays (or stops) of a sound the engine carried out so far.
+  int PlayCount(const std::string& gamePath) { return Count(harness::SoundCall::Kind::Play, gamePath); }
+  int StopCount(const std::string& gamePath) { return Count(harness::SoundCall::Kind::Stop, gamePath); }
+
+  harness::Harness h;
+
+ private:
+  int Count(harness::SoundCall::Kind kind, const std::string& gamePath) {
+    h.Step(1);
+    const std::string name = SoundName(gamePath);
+    int n = 0;
+    for (const harness::SoundCall& c : h.SoundCalls(kind)) n += c.name == name;
+    return n;
+  }
+};
 
 }  // namespace art3d

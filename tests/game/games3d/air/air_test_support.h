@@ -89,7 +89,7 @@ inline void WriteAirSounds(const std::filesystem::path& root) {
 
 // A harness with the Air art and sounds in its root; tests build worlds
 // and tick them by hand (the application draws nothing of them).
-class AirFixture : public ::testing::Test {
+class AirFixture : public art3d::WorldFixture<AirWorld> {
  protected:
   void SetUp() override {
     WriteAirArt(h.Root(), art);
@@ -116,31 +116,10 @@ class AirFixture : public ::testing::Test {
     return w;
   }
 
-  // One game update: the engine (keys taken, queued sounds played), then
-  // the world.
-  void Tick(AirWorld& w, int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      h.Step(1);
-      w.Update();
-    }
-  }
-
-  // Plays of a sound the engine carried out so far.
-  int PlayCount(const std::string& gamePath) {
-    h.Step(1);
-    const std::string name = SoundName(gamePath);
-    int n = 0;
-    for (const harness::SoundCall& c : h.SoundCalls(harness::SoundCall::Kind::Play)) {
-      n += c.name == name;
-    }
-    return n;
-  }
-
   // A pick-up placed at p.
   GameObject* Place(AirWorld& w, int type, Vec3 p) { return w.AddSpriteObject(type, &p); }
 
   ArtOptions art;
-  harness::Harness h;
 };
 
 }  // namespace airtest

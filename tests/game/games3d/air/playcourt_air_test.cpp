@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "game/games3d/playcourt3d.h"
 #include "game/shell/screenshot.h"
 #include "tools/wtbuild/demo.h"
 #include "tools/wtbuild/frontend_manifest.h"
@@ -20,35 +21,11 @@ namespace {
 using wtbuild::Box;
 using wtbuild::Rgba;
 
-using screenshot::Field;
 using screenshot::ReadAll;
 
-// A screenshot of the display; points are given in the game's window.
-struct Shot : screenshot::Shot {
-  int left = 0, top = 0;
-  bool Read(const std::string& path, const std::string& info) {
-    left = Field(info, "Absolute upper-left X: ");
-    top = Field(info, "Absolute upper-left Y: ");
-    return screenshot::Shot::Read(path) && left >= 0 && top >= 0;
-  }
-  Rgba At(int x, int y) const {
-    x += left;
-    y += top;
-    if (x < 0 || y < 0 || x >= w || y >= h) return Rgba{0, 0, 0, 0};
-    const unsigned char* p = screenshot::Shot::At(x, y);
-    return Rgba{p[0], p[1], p[2], 255};
-  }
-  bool Is(int x, int y, Rgba c, int tolerance = 10) const {
-    return Near(x + left, y + top, c.r, c.g, c.b, tolerance);
-  }
-};
-
-std::string At(int x, int y) { return "$((x + " + std::to_string(x) + ")) $((y + " + std::to_string(y) + "))"; }
-
-std::string Centre(const char* button) {
-  const wtbuild::FrontPoint p = wtbuild::ButtonCentre(button);
-  return At(p.x, p.y);
-}
+using playcourt3d::At;
+using playcourt3d::Centre;
+using Shot = playcourt3d::WindowShot;
 
 TEST(PlaycourtAir, FromTheLoginIntoAirAndHomeAgain) {
   if (const std::string tool = screenshot::MissingTool(); !tool.empty()) GTEST_SKIP() << "no " << tool;
@@ -64,15 +41,7 @@ TEST(PlaycourtAir, FromTheLoginIntoAirAndHomeAgain) {
     std::ofstream out(script);
     const std::string shot = "import -window root -depth 8 '" + d + "/";
     const Box home = wtbuild::hud3d::kHome;
-    out << "export XDG_RUNTIME_DIR='" << d << "' SDL_AUDIODRIVER=dummy WT_NO_MESSAGE_BOXES=1\n"
-        << "cd '" << data.string() << "'\n"
-        << "'" << PLAYCOURT_PATH << "' -win >'" << d << "/log' 2>&1 &\n"
-        << "p=$!\n"
-        // Where the window is (it changes size with the display mode).
-        << "where() { for i in $(seq 100); do xwininfo -name 'Wendel Tales' >'" << d
-        << "/'$1 2>/dev/null && grep -q IsViewable '" << d << "/'$1 && break; sleep 0.1; done;"
-        << " x=$(sed -n 's/.*Absolute upper-left X: *//p' '" << d << "/'$1);"
-        << " y=$(sed -n 's/.*Absolute upper-left Y: *//p' '" << d << "/'$1); }\n"
+    out << playcourt3d::ScriptStart(dir, data, PLAYCOURT_PATH)
         << "sleep 1; where info; sleep 2\n"
         << "xdotool type --delay 80 Kim; sleep 0.3; xdotool key Return; sleep 1.5\n"
         << "xdotool mousemove " << Centre("mainfree") << " click 1; sleep 1.5\n"
@@ -87,9 +56,7 @@ TEST(PlaycourtAir, FromTheLoginIntoAirAndHomeAgain) {
         << "xdotool mousemove " << At(home.CentreX(), home.CentreY()) << " click 1; sleep 2.5\n"
         << "where infohub; xdotool mousemove " << At(790, 10) << "; sleep 0.5\n"
         << shot << "hub.ppm'\n"
-        << "kill $p 2>/dev/null; sleep 0.3; kill -9 $p 2>/dev/null\n"
-        << "for f in help game hub; do convert '" << d << "/'$f.ppm '" << d << "/'$f.png 2>/dev/null; done\n"
-        << "exit 0\n";
+        << playcourt3d::ScriptEnd(dir, "help game hub");
   }
   ASSERT_EQ(std::system(("timeout 150 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + script + "'").c_str()), 0);
   const std::string log = "screenshots in " + d + "; log: " + ReadAll(d + "/log");

@@ -25,15 +25,6 @@ harness::Options Seeded(uint32_t seed) {
   return o;
 }
 
-class CountingDriveWorld : public DriveWorld {
- public:
-  explicit CountingDriveWorld(int* deletions) : deletions_(deletions) {}
-  ~CountingDriveWorld() override { ++*deletions_; }
-
- private:
-  int* deletions_;
-};
-
 class ReplayScreen : public DriveScreen {
  public:
   ReplayScreen(int* deletions, DriveWorld** made, const char* levelFile)
@@ -41,7 +32,7 @@ class ReplayScreen : public DriveScreen {
 
  protected:
   DriveWorld* NewWorld() override {
-    auto* w = new CountingDriveWorld(deletions_);
+    auto* w = new art3d::DeletionCounted<DriveWorld>(deletions_);
     *made_ = w;
     return w;
   }

@@ -32,10 +32,9 @@ harness::Options Demo() {
 
 // A Drive world that notes its deletion and runs a script after each of
 // its updates.
-class ScriptedDriveWorld : public DriveWorld {
+class ScriptedDriveWorld : public art3d::DeletionCounted<DriveWorld> {
  public:
-  explicit ScriptedDriveWorld(int* deletions) : deletions_(deletions) {}
-  ~ScriptedDriveWorld() override { ++*deletions_; }
+  using DeletionCounted::DeletionCounted;
   void Update() override {
     DriveWorld::Update();
     ++updates;
@@ -43,9 +42,6 @@ class ScriptedDriveWorld : public DriveWorld {
   }
   std::function<void(ScriptedDriveWorld&)> script;
   int updates = 0;
-
- private:
-  int* deletions_;
 };
 
 class ScriptedDriveScreen : public DriveScreen {

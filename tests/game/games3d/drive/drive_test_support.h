@@ -95,7 +95,7 @@ inline void WriteDriveSounds(const std::filesystem::path& root) {
 
 // A harness with the Drive art and sounds in its root; tests build worlds
 // and tick them by hand (the application draws nothing of them).
-class DriveFixture : public ::testing::Test {
+class DriveFixture : public art3d::WorldFixture<DriveWorld> {
  protected:
   void SetUp() override {
     WriteDriveArt(h.Root(), art);
@@ -121,38 +121,11 @@ class DriveFixture : public ::testing::Test {
     return w;
   }
 
-  // One game update: the engine (keys taken, queued sounds played), then
-  // the world.
-  void Tick(DriveWorld& w, int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      h.Step(1);
-      w.Update();
-    }
-  }
-
-  // Plays of a sound the engine carried out so far.
-  int PlayCount(const std::string& gamePath) {
-    h.Step(1);
-    const std::string name = SoundName(gamePath);
-    int n = 0;
-    for (const harness::SoundCall& c : h.SoundCalls(harness::SoundCall::Kind::Play)) n += c.name == name;
-    return n;
-  }
-
-  int StopCount(const std::string& gamePath) {
-    h.Step(1);
-    const std::string name = SoundName(gamePath);
-    int n = 0;
-    for (const harness::SoundCall& c : h.SoundCalls(harness::SoundCall::Kind::Stop)) n += c.name == name;
-    return n;
-  }
-
   GameObject* Place(DriveWorld& w, int type, Vec3 p) { return w.AddSpriteObject(type, &p); }
   GameObject* PlaceModel(DriveWorld& w, int type, Vec3 p) { return w.AddModelObject(type, &p); }
   GameObject* PlaceGround(DriveWorld& w, int type, Vec3 p) { return w.AddGroundObject(type, &p); }
 
   ArtOptions art;
-  harness::Harness h;
 };
 
 }  // namespace drivetest
