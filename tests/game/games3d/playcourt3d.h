@@ -45,16 +45,16 @@ inline std::string Centre(const char* button) {
 }
 
 // The script's start: the program runs windowed on `data` with its lock
-// and log in `dir`; `where <file>` waits for the window, writes xwininfo's
-// report to dir/<file> and sets $x and $y to its corner; the program's
-// process is in $p.
+// and log in `dir` and its process in $p (screenshot::LaunchScript);
+// `where <file> <width>` waits (up to 20 s) for the window to be <width>
+// pixels wide, the size of the display mode, writes xwininfo's report to
+// dir/<file> and sets $x and $y to the window's corner.
 inline std::string ScriptStart(const std::filesystem::path& dir, const std::filesystem::path& data,
                                const std::string& program) {
   const std::string d = dir.string();
-  return "export XDG_RUNTIME_DIR='" + d + "' SDL_AUDIODRIVER=dummy WT_NO_MESSAGE_BOXES=1\n" + "cd '" +
-         data.string() + "'\n" + "'" + program + "' -win >'" + d + "/log' 2>&1 &\n" + "p=$!\n" +
-         "where() { for i in $(seq 100); do xwininfo -name 'Wendel Tales' >'" + d +
-         "/'$1 2>/dev/null && grep -q IsViewable '" + d + "/'$1 && break; sleep 0.1; done;" +
+  return screenshot::LaunchScript(dir, data, program) +
+         "where() { for i in $(seq 200); do xwininfo -name 'Wendel Tales' >'" + d +
+         "/'$1 2>/dev/null && grep -q \"Width: $2\" '" + d + "/'$1 && break; sleep 0.1; done;" +
          " x=$(sed -n 's/.*Absolute upper-left X: *//p' '" + d + "/'$1);" +
          " y=$(sed -n 's/.*Absolute upper-left Y: *//p' '" + d + "/'$1); }\n";
 }

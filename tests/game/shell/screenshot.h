@@ -87,24 +87,4 @@ struct Shot {
   bool Is(int x, int y, int v) const { return Near(x, y, v, v, v); }
 };
 
-// The tools the tests' scripts use; the name of the first one missing, or
-// empty.
-inline std::string MissingTool() {
-  for (const char* tool : {"xvfb-run", "xwininfo", "xdotool", "import"}) {
-    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0) return tool;
-  }
-  return {};
-}
-
-// An empty folder of the test run's own (below WT_TEST_TMP) that only the
-// user may enter: the program's runtime files go there.
-inline std::filesystem::path FreshFolder(const std::string& name) {
-  const char* base = std::getenv("WT_TEST_TMP");
-  const std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-  return dir;
-}
-
 }  // namespace screenshot

@@ -28,8 +28,8 @@ using playcourt3d::Centre;
 using Shot = playcourt3d::WindowShot;
 
 TEST(PlaycourtAir, FromTheLoginIntoAirAndHomeAgain) {
-  if (const std::string tool = screenshot::MissingTool(); !tool.empty()) GTEST_SKIP() << "no " << tool;
-  const std::filesystem::path dir = screenshot::FreshFolder("playcourt_air");
+  if (const std::string tool = screenshot::MissingXTool(); !tool.empty()) GTEST_SKIP() << "no " << tool;
+  const std::filesystem::path dir = screenshot::FreshRunFolder("playcourt_air");
   const std::filesystem::path data = dir / "demo";
   ASSERT_TRUE(wtbuild::BuildDemo(data));
   // Without the opening movies the login comes up at once.
@@ -42,19 +42,19 @@ TEST(PlaycourtAir, FromTheLoginIntoAirAndHomeAgain) {
     const std::string shot = "import -window root -depth 8 '" + d + "/";
     const Box home = wtbuild::hud3d::kHome;
     out << playcourt3d::ScriptStart(dir, data, PLAYCOURT_PATH)
-        << "sleep 1; where info; sleep 2\n"
+        << "sleep 2\n"
         << "xdotool type --delay 80 Kim; sleep 0.3; xdotool key Return; sleep 1.5\n"
         << "xdotool mousemove " << Centre("mainfree") << " click 1; sleep 1.5\n"
         << "xdotool mousemove " << Centre("hubair") << " click 1; sleep 2.5\n"
         << "xdotool mousemove " << Centre("popleveleasy") << " click 1; sleep 3\n"
-        << "xdotool mousemove " << Centre("popairwendel") << " click 1; sleep 5\n"
+        << "xdotool mousemove " << Centre("popairwendel") << " click 1\n"
         // The first Air game opens on its help page, in the game's display.
-        << "where info3d; " << shot << "help.ppm'\n"
+        << "where info3d 640; sleep 3; " << shot << "help.ppm'\n"
         << "xdotool mousemove " << Centre("helpairPlayGame") << " click 1; sleep 4.5\n"
-        << "where info3d; xdotool mousemove " << At(600, 60) << "; sleep 0.5\n"
+        << "xdotool mousemove " << At(600, 60) << "; sleep 0.5\n"
         << shot << "game.ppm'\n"
-        << "xdotool mousemove " << At(home.CentreX(), home.CentreY()) << " click 1; sleep 2.5\n"
-        << "where infohub; xdotool mousemove " << At(790, 10) << "; sleep 0.5\n"
+        << "xdotool mousemove " << At(home.CentreX(), home.CentreY()) << " click 1\n"
+        << "where infohub 800; sleep 2; xdotool mousemove " << At(790, 10) << "; sleep 0.5\n"
         << shot << "hub.ppm'\n"
         << playcourt3d::ScriptEnd(dir, "help game hub");
   }
