@@ -62,15 +62,6 @@ class Files {
 
 // ------------------------------------------------------------------ levels
 
-LvlObject Sprite(int type, float x, float y, float z) {
-  LvlObject o;
-  o.factoryType = type;
-  o.x = x;
-  o.y = y;
-  o.z = z;
-  return o;
-}
-
 }  // namespace
 
 LvlLevel AirDemoLevel(int level) {
@@ -84,7 +75,7 @@ LvlLevel AirDemoLevel(int level) {
       l.Cell(r, c).id = static_cast<uint16_t>((c & 1) + 2 * (r & 1) + 1);
     }
   }
-  auto add = [&l](int type, float x, float y, float z) { l.sprites.push_back(Sprite(type, x, y, z)); };
+  auto add = [&l](int type, float x, float y, float z) { l.sprites.push_back(LvlObjectAt(type, x, y, z)); };
   const float middle = kHeights[1];
   const int fruits[6] = {kApple, kBanana, kCherry, kGrapes, kStrawberry, kWatermelon};
   // The row index counts from the start of the track (row 0 of the grid is
@@ -201,30 +192,6 @@ void WriteSky(Files& f) {
 }
 
 // ---------------------------------------------------------------- sprites
-
-// A pick-up: a disc with its name, gently pulsing (its inner highlight
-// moves round), anchored at its centre.
-std::vector<Picture> PickupFrames(int d, Rgba face, const std::string& caption, int frames) {
-  std::vector<Picture> out;
-  for (int i = 0; i < frames; ++i) {
-    Picture p = CaptionedShape(d, d, Shape::Disc, face, caption, 16);
-    const double a = 6.2831853 * i / frames;
-    FillDisc(p, d / 2 + static_cast<int>(std::lround(std::cos(a) * d / 3)),
-             d / 2 + static_cast<int>(std::lround(std::sin(a) * d / 3)), d / 14, Brighter(Brighter(face)));
-    out.push_back(std::move(p));
-  }
-  return out;
-}
-
-Picture TreePicture(int w, int h, Rgba leaves, const std::string& caption) {
-  Picture p(w, h, kClear);
-  const Rgba bark{112, 72, 40, 255};
-  FillBox(p, Box{w / 2 - w / 10, h / 2, w / 5, h / 2}, bark);
-  FillDisc(p, w / 2, h / 3, w / 2 - 1, Darker(leaves));
-  FillDisc(p, w / 2, h / 3, w / 2 - 4, leaves);
-  DrawCaption(p, Box{w / 8, h / 6, w * 3 / 4, h / 3}, caption, TextColourOn(leaves), 18);
-  return p;
-}
 
 void WriteSprites(Files& f) {
   const std::string s = "Art\\Air\\Sprites\\";

@@ -2,6 +2,7 @@
 
 #include "tools/wtbuild/air_demo.h"
 #include "tools/wtbuild/balloon_data.h"
+#include "tools/wtbuild/drive_demo.h"
 #include "tools/wtbuild/frontend_demo.h"
 #include "tools/wtbuild/model3d.h"
 #include "tools/wtbuild/pipe_data.h"
@@ -37,6 +38,7 @@ bool BuildDemo(const std::filesystem::path& root) {
   if (!WriteAirDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the Air game\n"), false;
   if (!WriteDemoBalloon(root)) return std::fprintf(stderr, "wtbuild: cannot write the Balloon game\n"), false;
   if (!WriteDemoPipe(root)) return std::fprintf(stderr, "wtbuild: cannot write the Pipe game\n"), false;
+  if (!WriteDriveDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the Drive game\n"), false;
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "tools/wtbuild/frontend_manifest.h"
 #include "tools/wtbuild/qva.h"
@@ -118,6 +119,35 @@ std::string GameFilePath(std::string_view gamePath) { return WrittenPath(gamePat
 
 bool WriteGameFile(const std::filesystem::path& root, std::string_view gamePath, const Bytes& data) {
   return WriteFile(root, GameFilePath(gamePath), data);
+}
+
+std::vector<Picture> PickupFrames(int d, Rgba face, const std::string& caption, int frames, int maxTextSize) {
+  std::vector<Picture> out;
+  for (int i = 0; i < frames; ++i) {
+    Picture p = CaptionedShape(d, d, Shape::Disc, face, caption, maxTextSize);
+    const double a = 6.2831853 * i / frames;
+    FillDisc(p, d / 2 + static_cast<int>(std::lround(std::cos(a) * d / 3)),
+             d / 2 + static_cast<int>(std::lround(std::sin(a) * d / 3)), d / 14, Brighter(Brighter(face)));
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+Picture TreePicture(int w, int h, Rgba leaves, const std::string& caption) {
+  Picture p(w, h, kClear);
+  const Rgba bark{112, 72, 40, 255};
+  FillBox(p, Box{w / 2 - w / 10, h / 2, w / 5, h / 2}, bark);
+  FillDisc(p, w / 2, h / 3, w / 2 - 1, Darker(leaves));
+  FillDisc(p, w / 2, h / 3, w / 2 - 4, leaves);
+  DrawCaption(p, Box{w / 8, h / 6, w * 3 / 4, h / 3}, caption, TextColourOn(leaves), 18);
+  return p;
+}
+
+void GameFileWriter::Put(std::string_view gamePath, const Bytes& data) {
+  if (ok_ && !WriteGameFile(root_, gamePath, data)) {
+    std::fprintf(stderr, "wtbuild: cannot write %s\n", GameFilePath(gamePath).c_str());
+    ok_ = false;
+  }
 }
 
 }  // namespace wtbuild

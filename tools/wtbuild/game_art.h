@@ -38,12 +38,33 @@ Picture CaptionedShape(int w, int h, Shape shape, Rgba face, std::string_view ca
 // last right) and a caption under it.
 Picture DialPicture(int w, int h, int step, int steps, Rgba face, std::string_view caption);
 void DrawLine(Picture& p, int x0, int y0, int x1, int y1, int thickness, Rgba c);
+// A pick-up of diameter d: a disc with its name, gently pulsing (a
+// highlight goes round it over the frames).
+std::vector<Picture> PickupFrames(int d, Rgba face, const std::string& caption, int frames,
+                                  int maxTextSize = 16);
+// A tree: a trunk in the lower half and a round crown with the caption.
+Picture TreePicture(int w, int h, Rgba leaves, const std::string& caption);
 
 // A short tone whose pitch follows a hash of its name, so every effect
 // sounds like itself.
 Bytes EffectWav(std::string_view name, double seconds = 0.25);
 // A looped engine hum.
 Bytes HumWav(double seconds = 1.0);
+
+// Writes game files below a root under their game names; after the first
+// failure it writes nothing more (and says on standard error which file
+// failed).
+class GameFileWriter {
+ public:
+  explicit GameFileWriter(const std::filesystem::path& root) : root_(root) {}
+  void Put(std::string_view gamePath, const Bytes& data);
+  bool ok() const { return ok_; }
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  const std::filesystem::path& root_;
+  bool ok_ = true;
+};
 
 // "Sounds\Air\SFX\x.wav" -> "sounds/air/sfx/x.wav".
 std::string GameFilePath(std::string_view gamePath);

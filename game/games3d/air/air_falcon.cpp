@@ -5,6 +5,7 @@
 
 #include "core/random.h"
 #include "game/games3d/air/air_services.h"
+#include "game/games3d/falcon_moves.h"
 #include "game/shell/screen.h"
 #include "game/games3d/air/air_world.h"
 
@@ -12,13 +13,8 @@ namespace {
 
 constexpr uint32_t kEndMask = SpriteObject::kAnimEndMask;
 
-Vec3 PlayerPosition(World3D* world) {
-  Vec3 p;
-  if (world) world->GetPlayerPosition(&p);
-  return p;
-}
-
-float PlayerSpeed(World3D* world) { return world ? world->GetPlayerSpeed() : 0.0f; }
+using games3d::PlayerPosition;
+using games3d::PlayerSpeed;
 
 // Moves v towards target by at most step.
 float Approach(float v, float target, float step, float* moved = nullptr) {
@@ -134,14 +130,7 @@ void AirFalcon::SteerTowards(World3D* world, const Vec3& target) {
   const float xLimit = 0.0125f + 0.00625f * static_cast<float>(level);
   const float xStep = std::max(-xLimit, std::min(d.x, xLimit));
   const float yStep = std::max(-0.01f, std::min(d.y, 0.01f));
-  // At turbo speed the lower bound passes the upper one; the four limits
-  // apply one after the other, the lower ones last.
-  const float speed = PlayerSpeed(world);
-  float zStep = d.z;
-  zStep = std::min(zStep, speed + 0.05f);
-  zStep = std::min(zStep, 0.3125f);
-  zStep = std::max(zStep, speed - 0.05f);
-  zStep = std::max(zStep, -0.3125f);
+  const float zStep = games3d::LimitForwardStep(d.z, PlayerSpeed(world), 0.3125f);
   position += Vec3(xStep, yStep, zStep);
 }
 
@@ -149,9 +138,7 @@ void AirFalcon::FlyTo(float zOffset, float height, World3D* world, int32_t nextS
   const Vec3 player = PlayerPosition(world);
   const Vec3 target(player.x, height, player.z + zOffset);
   SteerTowards(world, target);
-  // Never more than 1.0 behind the plane.
-  position.z = std::max(position.z, player.z - 1.0f);
-  if (std::fabs(position.z - target.z) < 0.01f) SetState(nextState, world);
+  if (games3d::KeepUpAndArrive(position, player, target.z)) SetState(nextState, world);
 }
 
 void AirFalcon::Update(World3D* world) {
@@ -226,36 +213,20 @@ void AirFalcon::UpdateDropRun(World3D* world) {
   hoverPassNext = true;
   const Vec3 player = PlayerPosition(world);
   SteerTowards(world, Vec3(player.x, kApproachHeight, player.z + 0.125f));
-  if (--countdown > 96) {
-    notify = 0;
-    return;
-  }
-  const bool ended = (notify & kEndMask) != 0;
-  if (animationIndex == kFlapCarrying && ended) {
-    StartAnimation(kFlapToGlideCarrying);
-    notify = 0;
-    if (player.z + 0.0125f > position.z) {
+  switch (games3d::StepDropRun(*this, countdown, animationIndex, player.z + 0.0125f > position.z)) {
+    case games3d::DropRun::kGiveUp:
       // Not ahead of the plane: the drop would fall behind it.
       carried.reset();
       SetState(kReturning, world);
-    }
-  } else if (animationIndex == kFlapToGlideCarrying && ended) {
-    StartAnimation(kGlideCarrying);
-    notify = 0;
-  } else if (animationIndex == kGlideCarrying && ended) {
-    if (carried) {
-      carried->SetPosition(&position);
-      carried->SetVelocity(Vec3(0.0f, 0.0f, PlayerSpeed(world)));
+      break;
+    case games3d::DropRun::kRelease:
       // From here on the world's sprite list owns the drop.
-      if (world) {
-        world->AddObject(carried.release());
-      } else {
-        carried.reset();
-      }
-      air::PlaySound(kFallSound);
-    }
-    StartAnimation(kGlideAfterDrop);
-    SetState(kReturning, world);
+      if (games3d::ReleaseCarried(carried, position, world)) air::PlaySound(kFallSound);
+      StartAnimation(kGlideAfterDrop);
+      SetState(kReturning, world);
+      break;
+    case games3d::DropRun::kGoOn:
+      break;
   }
 }
 
@@ -381,14 +352,10 @@ void AirFalcon::Draw(const Matrix4* viewProjection, PixelBuffer* target, const R
       animationIndex == kSwoopBeforeDive && countdown < 60 && countdown % 6 > 3;
   if (!blinkedOut) AirSprite::Draw(viewProjection, target, clip);
   if (!carried) return;
-  Vec3 p = position;
-  const int frame = animState.GetFrame();
-  if ((animationIndex == kFlapCarrying || animationIndex == kFlapToGlideCarrying) && frame >= 0 &&
-      frame < 13) {
-    p.y += kCarryBob[frame];
-  }
+  Vec3 p;
+  const bool shown = games3d::CarriedPlace(position, animationIndex, animState.GetFrame(), &p);
   carried->SetPosition(&p);
   // Gliding with the drop, it blinks before the release.
-  if (animationIndex == kGlideCarrying && (frame & 2) == 0) return;
+  if (!shown) return;
   carried->Draw(viewProjection, target, clip);
 }

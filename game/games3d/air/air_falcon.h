@@ -60,12 +60,6 @@ class AirFalcon : public AirSprite {
   static constexpr float kRetreatHeight = 7.8906126f;
   static constexpr float kGrabOffset = 0.109375f;
   static constexpr float kSize = 2.375f;
-  // How much the carried drop is raised on each frame of the flapping
-  // animations; later frames add nothing.
-  static constexpr float kCarryBob[13] = {0.009375f,  0.01875f,  0.028125f,  0.0375f, 0.0375f,
-                                          0.028125f,  0.01875f,  0.009375f,  0.0f,    -0.009375f,
-                                          -0.01875f,  -0.028125f, -0.01875f};
-
   static constexpr const char* kSwoopSound = "Sounds\\Air\\SFX\\air_falcon_swoop.wav";
   static constexpr const char* kFlapSound = "Sounds\\Air\\SFX\\air_falcon_flap.wav";
   static constexpr const char* kChirpSound = "Sounds\\Air\\SFX\\air_falcon_chirp.wav";

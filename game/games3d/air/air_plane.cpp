@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "game/games3d/air/air_drop.h"
 #include "game/games3d/air/air_services.h"
+#include "game/games3d/fruit.h"
 #include "game/shell/screen.h"
 #include "game/games3d/world3d.h"
 
@@ -16,25 +17,7 @@ namespace {
 constexpr float kMiddleHeight = AirPlane::kHeights[1];
 constexpr uint32_t kEndMask = SpriteObject::kAnimEndMask;
 
-struct FruitReward {
-  const char* sound;
-  int points;
-};
-// Apple, banana, cherry, grapes, strawberry, watermelon: kinds 12-17 and
-// the fruit balloons 19-24.
-constexpr FruitReward kFruit[6] = {
-    {"Sounds\\Gen\\Gen_apple_getpoints.wav", 10}, {"Sounds\\Gen\\Gen_banana_getpoints.wav", 50},
-    {"Sounds\\Gen\\Gen_cherry_getpoints.wav", 100}, {"Sounds\\Gen\\Gen_grapes_getpoints.wav", 5},
-    {"Sounds\\Gen\\Gen_sberry_getpoints.wav", 25}, {"Sounds\\Gen\\Gen_melon_getpoints.wav", 75},
-};
-
 float Limit(float v, float bound) { return std::max(-bound, std::min(v, bound)); }
-
-std::string Numbered(const char* format, int n) {
-  char path[96];
-  std::snprintf(path, sizeof path, format, n);
-  return path;
-}
 
 }  // namespace
 
@@ -68,9 +51,7 @@ void AirPlane::Setup(bool companion, int level) {
   boxMin = Vec3(-0.375f, -0.109375f, -0.125f);
   boxMax = Vec3(0.375f, 0.125f, 0.5f);
   hitGrace = 0;
-  goodEventPending = badEventPending = false;
-  commentClock = 0;
-  commentCountdown = 300 + Rand() % 300;
+  StartComments();
   animationIndex = kIdle;
 }
 
@@ -173,14 +154,14 @@ void AirPlane::HandleCollision(World3D* world, const Vec3& p) {
     air::PlaySound("Sounds\\Air\\SFX\\air_turbo_throb.wav");
     world->TriggerFalcon(60);
   } else if (kind >= kCollideFruitFirst && kind <= kCollideFruitLast) {
-    const FruitReward& f = kFruit[kind - kCollideFruitFirst];
+    const auto& f = games3d::kFruitRewards[kind - kCollideFruitFirst];
     air::PlaySound(f.sound);
     AddPoints(f.points, hit, world);
   } else if (kind == kCollideBalloon) {
     air::PlaySound("Sounds\\Air\\SFX\\air_balloon_pop.wav");
     PopBalloon(0, hit, world);
   } else if (kind >= kCollideFruitBalloonFirst && kind <= kCollideFruitBalloonLast) {
-    const FruitReward& f = kFruit[kind - kCollideFruitBalloonFirst];
+    const auto& f = games3d::kFruitRewards[kind - kCollideFruitBalloonFirst];
     air::PlaySound("Sounds\\Air\\SFX\\air_balloon_pop.wav");
     air::PlaySound(f.sound);
     PopBalloon(f.points, hit, world);
@@ -258,44 +239,26 @@ void AirPlane::UpdateFinish(World3D* world) {
   if (position.y > 6.2421751f && (notify & kEndMask) != 0 && world) world->SetWon();
 }
 
-void AirPlane::NoteGoodEvent(bool force) {
-  if (commentClock < 0 || badEventPending) return;
-  if (force || (Rand() & 14) == 0) {
-    goodEventPending = true;
-    commentCountdown = 15 + Rand() % 15;
-  }
-}
-
-void AirPlane::NoteBadEvent() {
-  if (commentClock < 0) return;
-  badEventPending = true;
-  goodEventPending = false;
-  commentCountdown = 0;
-}
-
 void AirPlane::UpdateComments() {
-  ++commentClock;
-  --commentCountdown;
-  if (commentCountdown > 0) return;
+  const Line due = TakeDueLine();
+  if (due == kNoLine) return;
   if (companionPilot) {
     // The companion does not talk; the clock and countdown still restart.
-  } else if (goodEventPending) {
+  } else if (due == kGoodLine) {
     const int r = Rand() % 12;
-    air::Say(r < 8 ? Numbered("Sounds\\Gen\\Gen_aff%02d_VO.wav", r + 1).c_str()
-                   : Numbered("Sounds\\Air\\Voice\\Air_poscom%02d_VO.wav", r - 6).c_str(),
+    air::Say(r < 8 ? NumberedLine("Sounds\\Gen\\Gen_aff%02d_VO.wav", r + 1).c_str()
+                   : NumberedLine("Sounds\\Air\\Voice\\Air_poscom%02d_VO.wav", r - 6).c_str(),
              0);
-  } else if (badEventPending) {
+  } else if (due == kBadLine) {
     const int r = Rand() % 11;
-    air::Say(r < 6 ? Numbered("Sounds\\Gen\\Gen_lose%02d_VO.wav", r + 1).c_str()
-                   : Numbered("Sounds\\Air\\Voice\\Air_negcom%02d_VO.wav", r - 5).c_str(),
+    air::Say(r < 6 ? NumberedLine("Sounds\\Gen\\Gen_lose%02d_VO.wav", r + 1).c_str()
+                   : NumberedLine("Sounds\\Air\\Voice\\Air_negcom%02d_VO.wav", r - 5).c_str(),
              8);
   } else {
     const int r = Rand() % 5;
-    air::Say(Numbered("Sounds\\Air\\Voice\\Air_neutralcom%02d_VO.wav", r + 1).c_str(), 0);
+    air::Say(NumberedLine("Sounds\\Air\\Voice\\Air_neutralcom%02d_VO.wav", r + 1).c_str(), 0);
   }
-  goodEventPending = badEventPending = false;
-  commentClock = -105;
-  commentCountdown = 300 + Rand() % 300;
+  LineSaid();
 }
 
 void AirPlane::Draw(const Matrix4* viewProjection, PixelBuffer* target, const Rect* clip) {

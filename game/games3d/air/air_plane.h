@@ -10,9 +10,11 @@
 
 #include "core/shared_ref.h"
 #include "game/games3d/air/air_sprite.h"
+#include "game/games3d/voice_comments.h"
 #include "graphics/resources/animation.h"
 
-class AirPlane : public AirSprite {
+// The comment schedule (VoiceComments) decides when the pilot speaks.
+class AirPlane : public AirSprite, public VoiceComments {
  public:
   static constexpr int kAnimationCount = 11;
   enum Pose : int32_t {
@@ -82,15 +84,8 @@ class AirPlane : public AirSprite {
   void Hit(float damage, World3D* world);
   void UpdateCrash(World3D* world);
   void UpdateFinish(World3D* world);
-  void NoteGoodEvent(bool force);
-  void NoteBadEvent();
   void UpdateComments();
 
-  int32_t commentCountdown = 0;
-  // Counts up every update; events are ignored while it is negative.
-  int32_t commentClock = 0;
-  bool goodEventPending = false;
-  bool badEventPending = false;
   int32_t animationIndex = kIdle;
   float referenceSpeed = kReferenceSpeed;
   float health = 1.0f;

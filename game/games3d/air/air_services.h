@@ -1,23 +1,19 @@
-// What the Air objects use of the application: the named sounds, the
-// narrator and the arrow keys (animations come through LoadPicture). Each call does nothing (or
-// answers "none") when that part of the application is missing, so the
-// objects also run in a world without an application around them.
+// The Air objects reach the application through the 3D games' common
+// services (sounds, narrator, arrow keys), under the names they use.
 #pragma once
+
+#include "game/games3d/services3d.h"
 
 namespace air {
 
-// Virtual-key codes the game asks for.
-constexpr int kKeyLeft = 37;
-constexpr int kKeyUp = 38;
-constexpr int kKeyRight = 39;
-constexpr int kKeyDown = 40;
-
-void PlaySound(const char* name);
-void StopSound(const char* name);
-void Say(const char* name, int priority);
-// The key is held.
-bool IsKeyDown(int virtualKey);
-// The key went down since the last question about it.
-bool WasKeyPressed(int virtualKey);
+using games3d::kKeyDown;
+using games3d::kKeyLeft;
+using games3d::kKeyRight;
+using games3d::kKeyUp;
+using games3d::IsKeyDown;
+using games3d::PlaySound;
+using games3d::Say;
+using games3d::StopSound;
+using games3d::WasKeyPressed;
 
 }  // namespace air

@@ -9,6 +9,7 @@
 #include "game/games3d/air/air_plane.h"
 #include "game/games3d/air/air_services.h"
 #include "game/games3d/air/air_sprite.h"
+#include "game/games3d/fruit.h"
 #include "game/shell/screen.h"
 #include "graphics/video/video_driver.h"
 
@@ -67,18 +68,6 @@ const ObjectTypeEntry AirWorld::kTypeTable[kTypeCount] = {
 };
 
 namespace {
-
-// Fruit by a draw of 0..15, per level: 0 none, else a fruit type.
-constexpr int kNone = 0, kApple = 11, kBanana = 12, kCherry = 13, kGrapes = 14,
-              kStrawberry = 15, kWatermelon = 16;
-constexpr int kFruitByDraw[3][16] = {
-    {kNone, kNone, kNone, kNone, kNone, kGrapes, kGrapes, kGrapes, kApple, kApple, kStrawberry,
-     kStrawberry, kBanana, kBanana, kWatermelon, kCherry},
-    {kNone, kNone, kNone, kNone, kGrapes, kApple, kStrawberry, kStrawberry, kBanana, kBanana,
-     kBanana, kWatermelon, kWatermelon, kWatermelon, kCherry, kCherry},
-    {kNone, kNone, kNone, kApple, kStrawberry, kStrawberry, kBanana, kBanana, kBanana,
-     kWatermelon, kWatermelon, kWatermelon, kCherry, kCherry, kCherry, kCherry},
-};
 
 // A z in the row (or at a fraction beyond it), in world units.
 float RowZ(double row, double fraction) {
@@ -148,13 +137,7 @@ void AirWorld::Update() {
     t[0] = -kCameraFollow * p.x;
     t[1] = -kCameraHeight;
     t[2] = kCameraBack - p.z;
-    if (const int n = plane->StepShake(); n != 0) {
-      const int shakeX = Rand() % 1000;
-      const int shakeY = Rand() % 1000;
-      t[0] += static_cast<float>(shakeX) * 0.00005f - 0.025f;
-      t[1] += static_cast<float>(shakeY) * 0.00005f - 0.025f;
-      t[2] += static_cast<float>(n) * 0.025f;
-    }
+    if (const int n = plane->StepShake(); n != 0) ShakeCamera(n);
     farLimit = p.z + kDrawAhead;
     nearLimit = p.z - kDrawBehind;
   }
@@ -189,8 +172,8 @@ int AirWorld::RandomDropType() { return AirDrop::kFirstType + Rand() % 13; }
 
 int AirWorld::RandomFruit() {
   const int v = Rand() % 16;
-  if (level < 0 || level > 2) return kNone;
-  return kFruitByDraw[level][v];
+  const games3d::Fruit fruit = games3d::FruitForDraw(level, v);
+  return fruit == games3d::kNoFruit ? 0 : AirSprite::kApple + fruit - games3d::kApple;
 }
 
 void AirWorld::SetPlaneGrabbed(bool grabbed) {

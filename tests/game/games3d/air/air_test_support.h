@@ -22,6 +22,7 @@
 #include "game/games3d/air/air_sprite.h"
 #include "game/games3d/air/air_world.h"
 #include "game/harness/harness.h"
+#include "game/games3d/actor_art.h"
 #include "graphics/bitmap.h"
 #include "graphics/resources/anim_state.h"
 #include "tools/wtbuild/qva.h"
@@ -30,47 +31,10 @@
 
 namespace airtest {
 
-// A game path ("Art\Air\x.qva") as the file below the root.
-inline std::string FileOf(std::string gamePath) {
-  std::replace(gamePath.begin(), gamePath.end(), '\\', '/');
-  for (char& c : gamePath) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return gamePath;
-}
-
-// How the harness names a sound it played.
-inline std::string SoundName(std::string gamePath) {
-  std::string s = FileOf(std::move(gamePath));
-  std::replace(s.begin(), s.end(), '/', '\\');
-  return s;
-}
-
-// An animation of `frames` frames, each one w x h cel at (x, y) from the
-// anchor, in one colour.
-inline bool WriteAnimation(const std::filesystem::path& root, const std::string& gamePath,
-                           int frames, uint16_t playMode, int w = 8, int h = 8, int x = 0,
-                           int y = 0, wtbuild::Rgba colour = {200, 40, 40, 255}) {
-  wtbuild::QvaAnimation a;
-  a.playMode = playMode;
-  const wtbuild::Bytes image = wtbuild::WriteQwi(wtbuild::MakeQwi(wtbuild::Picture(w, h, colour)));
-  for (int i = 0; i < frames; ++i) {
-    wtbuild::QvaFrame f;
-    wtbuild::QvaCel cel;
-    cel.x = x;
-    cel.y = y;
-    cel.image = image;
-    f.cels.push_back(cel);
-    a.frames.push_back(f);
-  }
-  wtbuild::FitBounds(a);
-  return wtbuild::WriteFile(root, FileOf(gamePath), wtbuild::WriteQva(a));
-}
-
-inline bool WriteTone(const std::filesystem::path& root, const std::string& gamePath) {
-  return wtbuild::WriteFile(root, FileOf(gamePath),
-                            wtbuild::ToneWav(wtbuild::WavFormat{}, 440.0, 0.2, 0.05));
-}
+using art3d::FileOf;
+using art3d::SoundName;
+using art3d::WriteAnimation;
+using art3d::WriteTone;
 
 struct ArtOptions {
   int planeFrames = 16;
@@ -125,7 +89,7 @@ inline void WriteAirSounds(const std::filesystem::path& root) {
 
 // A harness with the Air art and sounds in its root; tests build worlds
 // and tick them by hand (the application draws nothing of them).
-class AirFixture : public ::testing::Test {
+class AirFixture : public art3d::WorldFixture<AirWorld> {
  protected:
   void SetUp() override {
     WriteAirArt(h.Root(), art);
@@ -152,31 +116,10 @@ class AirFixture : public ::testing::Test {
     return w;
   }
 
-  // One game update: the engine (keys taken, queued sounds played), then
-  // the world.
-  void Tick(AirWorld& w, int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      h.Step(1);
-      w.Update();
-    }
-  }
-
-  // Plays of a sound the engine carried out so far.
-  int PlayCount(const std::string& gamePath) {
-    h.Step(1);
-    const std::string name = SoundName(gamePath);
-    int n = 0;
-    for (const harness::SoundCall& c : h.SoundCalls(harness::SoundCall::Kind::Play)) {
-      n += c.name == name;
-    }
-    return n;
-  }
-
   // A pick-up placed at p.
   GameObject* Place(AirWorld& w, int type, Vec3 p) { return w.AddSpriteObject(type, &p); }
 
   ArtOptions art;
-  harness::Harness h;
 };
 
 }  // namespace airtest

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "game/games3d/playcourt3d.h"
 #include "game/shell/screenshot.h"
 #include "tools/wtbuild/demo.h"
 #include "tools/wtbuild/frontend_manifest.h"
@@ -20,28 +21,11 @@ namespace {
 using wtbuild::Box;
 using wtbuild::Rgba;
 
-using screenshot::Field;
 using screenshot::ReadAll;
 
-// A screenshot in the game window's coordinates, read with the window's
-// place from xwininfo's report.
-struct Shot : screenshot::WindowShot {
-  bool Read(const std::string& path, const std::string& info) {
-    return WindowShot::Read(path, Field(info, "Absolute upper-left X: "), Field(info, "Absolute upper-left Y: "));
-  }
-  Rgba At(int x, int y) const {
-    const unsigned char* p = Pixel(x, y);
-    return p ? Rgba{p[0], p[1], p[2], 255} : Rgba{0, 0, 0, 0};
-  }
-  bool Is(int x, int y, Rgba c, int tolerance = 10) const { return Near(x, y, c.r, c.g, c.b, tolerance); }
-};
-
-std::string At(int x, int y) { return "$((x + " + std::to_string(x) + ")) $((y + " + std::to_string(y) + "))"; }
-
-std::string Centre(const char* button) {
-  const wtbuild::FrontPoint p = wtbuild::ButtonCentre(button);
-  return At(p.x, p.y);
-}
+using playcourt3d::At;
+using playcourt3d::Centre;
+using Shot = playcourt3d::WindowShot;
 
 TEST(PlaycourtAir, FromTheLoginIntoAirAndHomeAgain) {
   if (const std::string tool = screenshot::MissingXTool(); !tool.empty()) GTEST_SKIP() << "no " << tool;
@@ -57,13 +41,7 @@ TEST(PlaycourtAir, FromTheLoginIntoAirAndHomeAgain) {
     std::ofstream out(script);
     const std::string shot = "import -window root -depth 8 '" + d + "/";
     const Box home = wtbuild::hud3d::kHome;
-    out << screenshot::LaunchScript(dir, data, PLAYCOURT_PATH)
-        // Waits (up to 20 s) for the window to be $2 pixels wide, the size of
-        // the display mode, and notes where it is then.
-        << "where() { for i in $(seq 200); do xwininfo -name 'Wendel Tales' >'" << d
-        << "/'$1 2>/dev/null && grep -q \"Width: $2\" '" << d << "/'$1 && break; sleep 0.1; done;"
-        << " x=$(sed -n 's/.*Absolute upper-left X: *//p' '" << d << "/'$1);"
-        << " y=$(sed -n 's/.*Absolute upper-left Y: *//p' '" << d << "/'$1); }\n"
+    out << playcourt3d::ScriptStart(dir, data, PLAYCOURT_PATH)
         << "sleep 2\n"
         << "xdotool type --delay 80 Kim; sleep 0.3; xdotool key Return; sleep 1.5\n"
         << "xdotool mousemove " << Centre("mainfree") << " click 1; sleep 1.5\n"
@@ -78,9 +56,7 @@ TEST(PlaycourtAir, FromTheLoginIntoAirAndHomeAgain) {
         << "xdotool mousemove " << At(home.CentreX(), home.CentreY()) << " click 1\n"
         << "where infohub 800; sleep 2; xdotool mousemove " << At(790, 10) << "; sleep 0.5\n"
         << shot << "hub.ppm'\n"
-        << "kill $p 2>/dev/null; sleep 0.3; kill -9 $p 2>/dev/null\n"
-        << "for f in help game hub; do convert '" << d << "/'$f.ppm '" << d << "/'$f.png 2>/dev/null; done\n"
-        << "exit 0\n";
+        << playcourt3d::ScriptEnd(dir, "help game hub");
   }
   ASSERT_EQ(std::system(("timeout 150 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + script + "'").c_str()), 0);
   const std::string log = "screenshots in " + d + "; log: " + ReadAll(d + "/log");

@@ -1,10 +1,10 @@
-#include "game/games3d/air/air_services.h"
+#include "game/games3d/services3d.h"
 
 #include "game/shell/wendel_app.h"
 #include "graphics/ui/graphics_manager.h"
 #include "sound/sound_database.h"
 
-namespace air {
+namespace games3d {
 
 void PlaySound(const char* name) {
   if (SoundDatabase* db = GetSoundDatabase()) db->Play(name);
@@ -28,4 +28,4 @@ bool WasKeyPressed(int virtualKey) {
   return gm && gm->WasKeyPressed(virtualKey);
 }
 
-}  // namespace air
+}  // namespace games3d
