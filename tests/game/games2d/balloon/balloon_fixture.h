@@ -31,6 +31,7 @@
 #include "graphics/ui/graphics_manager.h"
 #include "test_dirs.h"
 #include "tools/wtbuild/balloon_data.h"
+#include "balloon_scripts.h"
 
 namespace balloon_fixture {
 
@@ -91,12 +92,7 @@ inline harness::Options Demo() {
   return o;
 }
 
-// A replay's key event: before game update `update` (1 = the first) 's'
-// Space, 'l' and 'r' hold Left and Right, 'L' and 'R' let go.
-struct ReplayKey {
-  int update;
-  char what;
-};
+using balloon_scripts::ReplayKey;
 
 class BalloonTest : public ::testing::Test {
  protected:
@@ -181,17 +177,7 @@ class BalloonTest : public ::testing::Test {
   void Replay(const std::vector<Key>& script, int maxUpdates) {
     ASSERT_TRUE(WaitFirstUpdate());
     for (int u = 2; u <= maxUpdates && !unloaded; ++u) {
-      for (const Key& k : script) {
-        if (k.update != u) continue;
-        switch (k.what) {
-          case 's': h.Key(0x20); break;
-          case 'l': h.KeyDown(0x25); break;
-          case 'L': h.KeyUp(0x25); break;
-          case 'r': h.KeyDown(0x27); break;
-          case 'R': h.KeyUp(0x27); break;
-          default: break;
-        }
-      }
+      balloon_scripts::SendDue(h, script, u);
       h.Step(1);
     }
   }
