@@ -24,6 +24,7 @@
 
 #include "game/games2d/balloon/balloon_scripts.h"
 #include "game/games2d/balloon/balloon_screen.h"
+#include "game/games2d/kit/tile_game_screen.h"
 #include "game/games2d/pipe/pipe_routes.h"
 #include "game/games2d/pipe/pipe_screen.h"
 #include "game/games3d/key_scripts.h"
@@ -372,6 +373,39 @@ class StoryRun {
     EXPECT_EQ(games.playing, nullptr) << "the game did not end";
   }
 
+  // Updates until the story's attempt of `game` is made.
+  bool StepUntilPlaying(int game) {
+    return h.StepUntil([&] { return games.playing && !games.attempts.empty() && games.attempts.back().game == game; },
+                       400);
+  }
+
+  // Leaves the game of `stop` as soon as it lets the player: its help page
+  // first, when this is its first play, then its home button; a game not
+  // yet part of the program through its slot's Back.
+  void Leave(const Stop& stop, Saved& expect) {
+    if (auto* notYet = Playing<NotYetScreen>()) {
+      ASSERT_TRUE(WaitLayer(GameLayer(stop.game)));
+      h.Step(4);
+      ASSERT_NE(notYet->backButton, nullptr);
+      ClickCentre(notYet->backButton->GetScreenRect());
+      ASSERT_TRUE(h.StepUntil([&] { return games.playing == nullptr; }, 100));
+      return;
+    }
+    if (expect.completion[stop.game] == 0) {
+      ASSERT_TRUE(WaitFor(layers::kHelp, stop.helpPage));
+      expect.completion[stop.game] = 1;
+      h.Step(36);
+      Click(stop.playButton);
+    }
+    ASSERT_TRUE(WaitLayer(GameLayer(stop.game)));
+    auto* game = Playing<games2d::TileGameScreen>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->homeButton, nullptr);
+    h.Step(10);
+    ClickCentre(game->homeButton->GetScreenRect());
+    ASSERT_TRUE(h.StepUntil([&] { return games.playing == nullptr; }, 300));
+  }
+
   WatchedGames games;
   harness::Harness h;
   size_t movieCursor = 0;
@@ -446,12 +480,10 @@ TEST(StoryReplay, ANewPlayerPlaysTheWholeStoryAndFindsItAgain) {
       if (!stop.win) {
         // Not part of the program yet: its slot's Back ends the story here,
         // with nothing scored or saved.
-        ASSERT_TRUE(run.WaitLayer(GameLayer(stop.game)));
-        h.Step(4);
-        auto* notYet = run.Playing<NotYetScreen>();
-        ASSERT_NE(notYet, nullptr);
-        ASSERT_NE(notYet->backButton, nullptr);
-        run.ClickCentre(notYet->backButton->GetScreenRect());
+        ASSERT_TRUE(run.StepUntilPlaying(stop.game));
+        ASSERT_NE(run.Playing<NotYetScreen>(), nullptr);
+        run.Leave(stop, expect);
+        if (HasFatalFailure()) return;
         break;
       }
       // The first play of every game opens on its help page.
@@ -598,6 +630,77 @@ TEST(StoryReplay, ANewPlayerPlaysTheWholeStoryAndFindsItAgain) {
   again.QuitToTheEnd();
   EXPECT_EQ(again.h.FileBytes("Data/Kim.dat"), ProfileBytes(expect));
   EXPECT_EQ(again.h.FileBytes("scores.dat"), ScoresBytes(expect));
+}
+
+// A story under way, resumed at Balloon: its first play lost by letting go
+// of the balloon at once, the try-again screen's yes, the second play won,
+// and the story goes on to the next game, which the player leaves.
+TEST(StoryReplay, ALostGameIsTriedAgainAndTheStoryGoesOn) {
+  constexpr int kResumed = 2;  // Balloon
+  constexpr int kEarlier = 2500;
+  Saved expect;
+  expect.name = "Lou";
+  expect.storyLevel = kStoryLevel;
+  expect.storyStage = kResumed;
+  expect.storyScore = kEarlier;
+  expect.bestOverall = kEarlier;
+  expect.completion = {3, 3, 0, 0, 0};
+  expect.bestPerGame = {2000, 500, 0, 0, 0};
+  StoryRun run;
+  harness::Harness& h = run.h;
+  WriteBytes(h.Root() / "data" / "Lou.dat", ProfileBytes(expect));
+  run.SignIn("Lou");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(h.App().saveData.storyStage, kResumed);
+
+  // No level to choose: the story goes on where it stopped.
+  run.Click("mainstory");
+  const Stop& stop = kStops[kResumed];
+  ASSERT_TRUE(run.SkipMovie(stop.introMovie));
+  ASSERT_TRUE(run.WaitFor(layers::kHelp, stop.helpPage));
+  expect.completion[stop.game] = 1;
+  h.Step(36);
+  run.Click(stop.playButton);
+
+  // Let go over nothing: the parachute, and the bottom of the level.
+  ASSERT_TRUE(h.StepUntil(
+      [&] { return run.Playing<BalloonScreen>() && !run.Playing<BalloonScreen>()->firstUpdate; }, 300));
+  h.Key(kSpace);
+  ASSERT_TRUE(h.StepUntil([&] { return run.games.playing == nullptr; }, 3000));
+  ASSERT_TRUE(run.WaitFor(layers::kTryAgain, "tryagain"));
+  ASSERT_EQ(run.games.attempts.size(), 1u);
+  // A loss saves nothing (the file has only the help page's word), but
+  // still counts as the best the player made in the game, saved with the
+  // next win.
+  EXPECT_EQ(h.FileBytes("Data/Lou.dat"), ProfileBytes(expect));
+  expect.bestPerGame[stop.game] = std::max(0, run.games.attempts[0].points - kEarlier);
+  EXPECT_EQ(h.App().saveData.bestPerGame[stop.game], expect.bestPerGame[stop.game]);
+
+  // Yes: the same game again, from the same score, without its help page.
+  run.Click("quityes");
+  stop.win(run);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(run.games.attempts.size(), 2u);
+  const WatchedGames::Attempt& again = run.games.attempts[1];
+  EXPECT_EQ(again.game, stop.game);
+  EXPECT_TRUE(again.setup.retry);
+  EXPECT_EQ(again.setup.startPoints, kEarlier);
+  EXPECT_GT(again.points, kEarlier);
+  ASSERT_TRUE(run.WaitFor(layers::kWin, "win"));
+  Won(expect, kResumed, stop.game, kEarlier, again.points);
+  ASSERT_TRUE(run.SkipMovie(stop.outroMovie));
+
+  // The story goes on to the next game; the player leaves it there.
+  const Stop& next = kStops[kResumed + 1];
+  ASSERT_TRUE(run.SkipMovie(next.introMovie));
+  ASSERT_TRUE(run.StepUntilPlaying(next.game));
+  run.Leave(next, expect);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(run.WaitFor(layers::kMainMenu, "main", 600));
+  EXPECT_EQ(run.games.attempts.size(), 3u);
+  run.QuitToTheEnd();
+  EXPECT_EQ(h.FileBytes("Data/Lou.dat"), ProfileBytes(expect));
+  EXPECT_EQ(h.FileBytes("scores.dat"), ScoresBytes(Saved{}));
 }
 
 }  // namespace
