@@ -36,6 +36,7 @@
 #include "game/shell/screen.h"
 #include "graphics/ui/button.h"
 #include "graphics/ui/graphics_manager.h"
+#include "demo_screens.h"
 #include "tools/wtbuild/frontend_manifest.h"
 
 namespace {
@@ -242,19 +243,9 @@ class StoryRun {
   StoryRun() : h(DemoRun()) {}
 
   // --- looking ---
-  bool Shows(const char* screen) {
-    const wtbuild::FrontEntry* bg = wtbuild::ScreenBackground(screen);
-    if (!bg) return false;
-    return h.Picture().At(bg->sample.x, bg->sample.y) == harness::Rgb565(bg->colour.r, bg->colour.g, bg->colour.b);
-  }
-  // Updates until `layer` is current and shows `screen`, then the few the
-  // menus drop clicks for.
+  bool Shows(const char* screen) { return demo_screens::Shows(h, screen); }
   ::testing::AssertionResult WaitFor(int layer, const char* screen, int maxUpdates = 400) {
-    if (!h.StepUntil([&] { return h.CurrentLayer() == layer && Shows(screen); }, maxUpdates)) {
-      return ::testing::AssertionFailure() << "no " << screen << " (layer " << h.CurrentLayer() << ")";
-    }
-    h.Step(4);
-    return ::testing::AssertionSuccess();
+    return demo_screens::WaitFor(h, layer, screen, maxUpdates);
   }
   ::testing::AssertionResult WaitLayer(int layer, int maxUpdates = 400) {
     if (!h.StepUntil([&] { return h.CurrentLayer() == layer; }, maxUpdates)) {
@@ -262,35 +253,12 @@ class StoryRun {
     }
     return ::testing::AssertionSuccess();
   }
-  void Click(const char* button) {
-    const wtbuild::FrontPoint p = wtbuild::ButtonCentre(button);
-    ASSERT_TRUE(p.Valid()) << button;
-    h.Click(p.x, p.y);
-  }
+  void Click(const char* button) { demo_screens::Click(h, button); }
   void ClickCentre(const Rect& r) { h.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-
-  // The top-level object of the current layer covering exactly the named
-  // button's box.
-  Button* ButtonOnLayer(const char* name) {
-    const wtbuild::FrontEntry* e = wtbuild::FindFrontButton(name);
-    GraphicsManager* gm = h.App().GetGraphicsManagerObject();
-    if (!e || !gm || !gm->GetCurrentLayer()) return nullptr;
-    const Rect want{e->box.x, e->box.y, e->box.x + e->box.w, e->box.y + e->box.h};
-    for (GraphicObject* o = gm->GetCurrentLayer()->GetFirstChild(); o; o = o->GetNext()) {
-      auto* b = dynamic_cast<Button*>(o);
-      if (b && b->GetScreenRect() == want) return b;
-    }
-    return nullptr;
-  }
-  Button* Holder(const char* frame) {
-    Button* f = ButtonOnLayer(frame);
-    return f ? dynamic_cast<Button*>(f->GetFirstChild()) : nullptr;
-  }
-  static bool Enabled(GraphicObject* o) { return o && !(o->GetState() & kStateDisabled); }
-  static std::string Text(Label* l) {
-    const char* t = l ? l->GetText() : nullptr;
-    return t ? t : "";
-  }
+  Button* ButtonOnLayer(const char* name) { return demo_screens::ButtonOnLayer(h, name); }
+  Button* Holder(const char* frame) { return demo_screens::Holder(h, frame); }
+  static bool Enabled(GraphicObject* o) { return demo_screens::Enabled(o); }
+  static std::string Text(Label* l) { return demo_screens::Text(l); }
 
   // Movies the program opened, in order.
   std::vector<std::string> Movies() const {
