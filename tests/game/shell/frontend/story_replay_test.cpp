@@ -1,9 +1,11 @@
 // Whole stories on the demo tree, as a child plays them: the real program
 // flow from the first movie (skipped) through the login, story mode with
-// every game played by its winning script, the high scores, the gallery, the
-// certificates and a print, to the credits and the program's end; then the
-// same player signs in again in a new run and finds everything as it was.
-// A second story loses a game, tries again and goes on.
+// every game of the program played by its winning script (a game not yet
+// part of the program ends the story at its slot), the high scores, the
+// gallery, the certificates and a print, to the credits and the program's
+// end; then the same player signs in again in a new run and finds
+// everything as it was. A second story loses a game, tries again and goes
+// on.
 //
 // The saves are checked against files this test builds from the rules of the
 // story, the score tables and the completion words, from the points each game
@@ -222,7 +224,7 @@ const Stop kStops[] = {
      WinPipe},
     {kGameBalloon, "Movies\\Ball_Intro.bik", "Movies\\Ball_Outro.bik", "help-balloon", "HelpBalloonPlay",
      "certzoom-ball", WinBalloon},
-    // Roof joins the program on its own branch; its winning script goes here.
+    // No winning script while Roof's slot shows its "not yet" screen.
     {kGameRoof, "Movies\\Roof_Intro.bik", "Movies\\Roof_Outro.bik", "help-roof", "HelpRoofPlay", "certzoom-roof",
      nullptr},
     {kGameAir, "Movies\\Air_Intro.bik", "Movies\\Air_Outro.bik", "help-air", "helpairPlayGame", "certzoom-air",
