@@ -57,6 +57,26 @@ Rect BoxAt(const Animation* animation, float x, float y) {
 
 Rect BoxOf(const TileObject& object) { return BoxAt(object.animation.Get(), object.x, object.y); }
 
+void PlaySound(const char* name) {
+  if (SoundDatabase* db = GetSoundDatabase()) db->Play(name);
+}
+
+void Say(const char* line, int priority) {
+  if (WendelApp* app = GetApp()) app->Say(line, priority);
+}
+
+bool KeyHeld(int vk) {
+  GraphicsManager* gm = GetGraphicsManager();
+  return gm && gm->IsKeyDown(vk);
+}
+
+bool KeyPressed(int vk) {
+  GraphicsManager* gm = GetGraphicsManager();
+  return gm && gm->WasKeyPressed(vk);
+}
+
+bool AnimationEnded(const TileObject& object) { return (object.GetAnimFlags() & kAnimLastFrame) != 0; }
+
 void ForEachSpriteDown(TileLayer* layer, const std::function<void(int, TileObject*)>& f) {
   if (!layer) return;
   for (int i = layer->GetSpriteCount() - 1; i >= 0; --i) {

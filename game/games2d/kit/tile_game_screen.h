@@ -136,6 +136,20 @@ Rect BoxOf(const TileObject& object);
 // The same at another anchor position.
 Rect BoxAt(const Animation* animation, float x, float y);
 
+// What every game does by name: a sound effect through the application's
+// sound database, a voice line through the application, the keys (held
+// now, or pressed since the last question, which takes the press). Each
+// does nothing (or answers false) while the application lacks the part.
+void PlaySound(const char* name);
+void Say(const char* line, int priority);
+bool KeyHeld(int vk);
+bool KeyPressed(int vk);
+
+// The object's animation reached its last frame in a step since its last
+// SetAnimation or SetFrame (an animation of fewer than two frames reports
+// it at every step; an object without one never does).
+bool AnimationEnded(const TileObject& object);
+
 // Calls f(index, sprite) for every sprite of the layer from the last to the
 // first, with a signed index, so f may remove the sprite it is given (and
 // only that one or later ones). Nothing for a null layer.
