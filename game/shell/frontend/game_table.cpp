@@ -1,6 +1,7 @@
 #include "game/shell/frontend/game_table.h"
 
 #include "game/games2d/balloon/balloon_screen.h"
+#include "game/games2d/roof/roof_screen.h"
 #include "game/shell/frontend/not_yet_screen.h"
 #include "game/shell/screen.h"
 
@@ -76,6 +77,7 @@ class ProgramGameScreens : public GameScreens {
  public:
   std::unique_ptr<GameAttempt> MakeAttempt(int game, const GameSetup& setup) override {
     if (game == kGameBalloon) return std::make_unique<TileGameAttempt<BalloonScreen>>(setup);
+    if (game == kGameRoof) return std::make_unique<TileGameAttempt<RoofScreen>>(setup);
     return std::make_unique<NotYetAttempt>(game);
   }
   std::unique_ptr<PilotChoice> MakePilotChoice() override { return std::make_unique<HeroFlies>(); }
