@@ -5,6 +5,7 @@
 #include "tools/wtbuild/model3d.h"
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qvf.h"
+#include "tools/wtbuild/roof_data.h"
 #include "tools/wtbuild/tiles.h"
 #include "tools/wtbuild/wav.h"
 
@@ -33,6 +34,7 @@ bool BuildDemo(const std::filesystem::path& root) {
   if (!WriteDemoTileWorld(root)) return std::fprintf(stderr, "wtbuild: cannot write the tile world\n"), false;
   if (!WriteFrontEndDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the front end\n"), false;
   if (!WriteDemoBalloon(root)) return std::fprintf(stderr, "wtbuild: cannot write the Balloon game\n"), false;
+  if (!WriteDemoRoof(root)) return std::fprintf(stderr, "wtbuild: cannot write the Roof game\n"), false;
   return true;
 }
 
