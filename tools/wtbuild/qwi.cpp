@@ -59,7 +59,9 @@ int Distance(Rgba a, Rgba b) {
   return dr * dr + dg * dg + db * db;
 }
 
-int NearestIndex(const std::vector<Rgba>& palette, Rgba c) {
+}  // namespace
+
+int QwiNearestIndex(const std::vector<Rgba>& palette, Rgba c) {
   int best = 0, bestDistance = std::numeric_limits<int>::max();
   for (size_t i = 0; i < palette.size(); ++i) {
     int d = Distance(palette[i], c);
@@ -70,8 +72,6 @@ int NearestIndex(const std::vector<Rgba>& palette, Rgba c) {
   }
   return best;
 }
-
-}  // namespace
 
 QwiImage MakeQwi(const Picture& picture, const QwiOptions& options) {
   QwiImage image;
@@ -104,7 +104,7 @@ QwiImage MakeQwi(const Picture& picture, const QwiOptions& options) {
     }
     image.palette.resize(256, Rgba{0, 0, 0, 0});
     for (size_t i = 0; i < picture.pixels.size(); ++i) {
-      values[i] = static_cast<uint32_t>(NearestIndex(image.palette, picture.pixels[i]));
+      values[i] = static_cast<uint32_t>(QwiNearestIndex(image.palette, picture.pixels[i]));
     }
   } else {
     for (size_t i = 0; i < picture.pixels.size(); ++i) {

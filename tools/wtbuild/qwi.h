@@ -69,6 +69,8 @@ Bytes QwiCodeRows(const std::vector<uint32_t>& values, const std::vector<bool>& 
                   int height, int bytesPerPixel);
 
 QwiImage MakeQwi(const Picture& picture, const QwiOptions& options = {});
+// The palette entry nearest to a colour (red, green and blue only).
+int QwiNearestIndex(const std::vector<Rgba>& palette, Rgba c);
 // The file: signature, header, the palette for colour format 0, the rows.
 Bytes WriteQwi(const QwiImage& image);
 // The tile-set form: header and rows only.
