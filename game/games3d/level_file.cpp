@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "core/file.h"
+#include "core/le_fields.h"
 #include "game/games3d/game_object.h"
 #include "game/games3d/world3d.h"
-#include "core/le_fields.h"
 
 namespace {
 
