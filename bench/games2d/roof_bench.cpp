@@ -8,10 +8,9 @@
 
 #include <chrono>
 
+#include "bench/games2d/tile_game_play.h"
 #include "game/games2d/level_object.h"
 #include "game/games2d/roof/roof_screen.h"
-#include "game/harness/harness.h"
-#include "game/shell/wendel_app.h"
 #include "graphics/tiles/tile_layer.h"
 
 namespace {
@@ -20,31 +19,11 @@ namespace {
 // elevator. All three levels have the same number of cells.
 constexpr int kLevel = 3;
 
-struct RoofPlay {
-  harness::Harness h{Options()};
-  RoofScreen* screen = nullptr;
-  bool stop = false;
-
-  static harness::Options Options() {
-    harness::Options o;
-    o.demo = true;
-    return o;
-  }
-
+struct RoofPlay : TileGamePlay<RoofScreen> {
   bool Begin() {
-    const bool started = h.Start([this] {
-      if (WendelApp* app = GetApp()) app->saveData.completion[3] = 1;
-      RoofScreen s;
-      s.level = kLevel;
-      s.Load();
-      s.startDelayUs = 0;
-      screen = &s;
-      s.Run();
-      s.Unload();
-      screen = nullptr;
-      while (!stop) harness::WaitUpdates(1);
-    });
-    if (!started || !h.StepUntil([this] { return screen != nullptr && !screen->firstUpdate; }, 300)) return false;
+    if (!TileGamePlay::Begin(kLevel, 3) || !h.StepUntil([this] { return screen && !screen->firstUpdate; }, 300)) {
+      return false;
+    }
     // Rolling right past the line where the falcon starts to come.
     h.KeyDown(0x27);
     return h.StepUntil(

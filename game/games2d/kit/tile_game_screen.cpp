@@ -45,6 +45,8 @@ int32_t ToInt(float v, int32_t lo, int32_t hi) {
   return static_cast<int32_t>(d);
 }
 
+int32_t Pixel(float v) { return ToInt(v, -1000000000, 1000000000); }
+
 Rect BoxAt(const Animation* animation, float x, float y) {
   Rect r;
   if (!animation) return r;

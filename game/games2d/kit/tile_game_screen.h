@@ -127,6 +127,9 @@ constexpr int kKeyDown = 0x28;
 // Rounds toward zero after clamping to lo..hi; NaN gives 0. Every float
 // from a level file or from game arithmetic becomes an integer this way.
 int32_t ToInt(float v, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX);
+// A position or speed as whole pixels, clamped to a billion either way:
+// far outside any level, with room left for the box arithmetic.
+int32_t Pixel(float v);
 
 // The object box: the current animation's box at the object's position
 // (left = trunc(x) + bounds left, top likewise, right and bottom exclusive),

@@ -11,6 +11,7 @@
 namespace {
 
 using games2d::AnimationEnded;
+using games2d::Pixel;
 using games2d::PlaySound;
 
 constexpr float kDistantOffset = 350.0f;
@@ -18,9 +19,6 @@ constexpr float kDistantFar = 400.0f;
 constexpr float kGlideStep = 5.0f;
 constexpr float kFlyBySpeed = 24.0f;
 constexpr int32_t kHurtUpdates = 60;
-constexpr int32_t kFarPixel = 1000000000;
-
-int32_t Pixel(float v) { return games2d::ToInt(v, -kFarPixel, kFarPixel); }
 
 // The talons' box of each stall frame, from the falcon's position.
 struct Talon {

@@ -12,6 +12,7 @@
 namespace {
 
 using games2d::KeyHeld;
+using games2d::Pixel;
 using games2d::PlaySound;
 
 constexpr float kGravity = 1.6f;
@@ -19,10 +20,6 @@ constexpr float kMaxFall = 24.0f;
 constexpr float kSkidDrag = 0.8f;
 constexpr float kSkidStop = 0.9f;
 constexpr int32_t kHelpHintGap = 450;
-// Positions far outside any level still leave room for the box arithmetic.
-constexpr int32_t kFarPixel = 1000000000;
-
-int32_t Pixel(float v) { return games2d::ToInt(v, -kFarPixel, kFarPixel); }
 
 bool Solid(TileLayer* layer, int column, int row) {
   return layer && (*layer->CellAt(column, row) >> kCellAttributeShift) != 0;
@@ -106,6 +103,17 @@ static void JumpFromStanding(RoofScreen& s) {
   s.duckState = 0;
 }
 
+// Down held on the spot: the duck begins with its sound, then goes on.
+static void Duck(RoofScreen& s) {
+  if (s.duckState == 0) {
+    PlaySound(roof::kHitsDeck);
+    s.ShowPose(RoofScreen::kPoseDuck);
+    s.duckState = 1;
+  } else {
+    s.duckState = 2;
+  }
+}
+
 // The duck held at its fourth frame.
 static void HoldDuck(RoofScreen& s) {
   if (s.duckState == 2 && s.hero->GetFrame() >= 4) s.hero->SetFrame(4);
@@ -119,13 +127,7 @@ void RoofScreen::HeroStand() {
   } else if (KeyHeld(games2d::kKeyDown)) {
     // Counted up here and down below: the idle timer holds still.
     idleTimer += 1;
-    if (duckState == 0) {
-      PlaySound(roof::kHitsDeck);
-      ShowPose(kPoseDuck);
-      duckState = 1;
-    } else {
-      duckState = 2;
-    }
+    Duck(*this);
   } else {
     duckState = 0;
   }
@@ -293,13 +295,7 @@ void RoofScreen::HeroRide() {
     hero->SetVelocity(0.0f, hero->GetVelocityY());
   }
   if (KeyHeld(games2d::kKeyDown)) {
-    if (duckState == 0) {
-      PlaySound(roof::kHitsDeck);
-      ShowPose(kPoseDuck);
-      duckState = 1;
-    } else {
-      duckState = 2;
-    }
+    Duck(*this);
   } else {
     duckState = 0;
   }

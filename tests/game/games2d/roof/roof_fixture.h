@@ -20,10 +20,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/random.h"
+#include "game/games2d/game_art.h"
 #include "game/games2d/level_object.h"
 #include "game/games2d/roof/roof_screen.h"
 #include "game/harness/harness.h"
@@ -46,16 +46,9 @@ using S = RoofScreen;
 
 // The art and the sounds (voice lines as tones), written once.
 inline const fs::path& SharedData() {
-  static const fs::path dir = [] {
-    const char* tmp = std::getenv("WT_TEST_TMP");
-    fs::path base = tmp ? tmp : fs::temp_directory_path();
-    fs::path d = base / "roof_shared" / std::to_string(::getpid());
-    fs::remove_all(d);
-    fs::create_directories(d);
-    EXPECT_TRUE(wtbuild::WriteRoofArt(d));
-    EXPECT_TRUE(wtbuild::WriteRoofSounds(d, false));
-    return d;
-  }();
+  static const fs::path dir = game_art::WriteShared("roof_shared", [](const fs::path& d) {
+    return wtbuild::WriteRoofArt(d) && wtbuild::WriteRoofSounds(d, false);
+  });
   return dir;
 }
 
@@ -117,10 +110,7 @@ class RoofTest : public ::testing::Test {
  protected:
   explicit RoofTest(harness::Options options = {}) : h(options) {
     g_roof_carry_over = RoofCarryOver{};
-    if (!options.demo) {
-      std::error_code ec;
-      for (const char* dir : {"art", "sounds"}) fs::create_directory_symlink(SharedData() / dir, h.Root() / dir, ec);
-    }
+    if (!options.demo) game_art::LinkInto(SharedData(), h.Root());
   }
   // A play still running ends through its Home button, so the game
   // thread's stack unwinds before the harness goes.
