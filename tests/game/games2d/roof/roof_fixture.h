@@ -34,6 +34,7 @@
 #include "graphics/ui/graphics_manager.h"
 #include "test_dirs.h"
 #include "tools/wtbuild/roof_data.h"
+#include "roof_scripts.h"
 
 namespace roof_fixture {
 
@@ -98,13 +99,7 @@ inline harness::Options Demo() {
   return o;
 }
 
-// A replay's key event: before game update `update` (1 = the first) 'r',
-// 'l', 'd' and 's' press Right, Left, Down and Space and hold them, 'R',
-// 'L', 'D' and 'S' let go; 'e' presses Enter once.
-struct ReplayKey {
-  int update;
-  char what;
-};
+using roof_scripts::ReplayKey;
 
 class RoofTest : public ::testing::Test {
  protected:
@@ -188,20 +183,7 @@ class RoofTest : public ::testing::Test {
     return h.StepUntil([this] { return s && !s->firstUpdate; }, maxUpdates);
   }
 
-  void Send(char what) {
-    switch (what) {
-      case 'r': h.KeyDown(0x27); break;
-      case 'R': h.KeyUp(0x27); break;
-      case 'l': h.KeyDown(0x25); break;
-      case 'L': h.KeyUp(0x25); break;
-      case 'd': h.KeyDown(0x28); break;
-      case 'D': h.KeyUp(0x28); break;
-      case 's': h.KeyDown(0x20); break;
-      case 'S': h.KeyUp(0x20); break;
-      case 'e': h.Key(0x0D); break;
-      default: break;
-    }
-  }
+  void Send(char what) { roof_scripts::Send(h, what); }
 
   // Runs from the first update until the screen has been unloaded or
   // maxUpdates have run, sending the script's keys. Returns the number of

@@ -17,9 +17,6 @@ class RoofDemo : public RoofTest {
 
 struct ReplayCase {
   int level;
-  std::vector<ReplayKey> script;
-  int points;
-  int updates;  // about as many as the play takes
   // Sounds the play must have made: what the hero met on the way.
   std::vector<const char*> met;
 };
@@ -31,14 +28,15 @@ class RoofDemoLevels : public RoofDemo, public ::testing::WithParamInterface<Rep
 // win with the full time bonus, and not one strike.
 TEST_P(RoofDemoLevels, ScriptCollectsTheTenPartsAndThePlane) {
   const ReplayCase& c = GetParam();
+  const roof_scripts::LevelScript& script = roof_scripts::Winning(c.level);
   Play(c.level);
-  const int end = Replay(c.script, c.updates + 100);
+  const int end = Replay(script.keys, script.updates + 100);
   EXPECT_TRUE(unloaded);
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(points, c.points);
+  EXPECT_EQ(points, script.points);
   EXPECT_EQ(partsAtEnd, S::kPlaneComplete);
   EXPECT_EQ(healthAtEnd, 300.0f);
-  EXPECT_NEAR(end, c.updates, 5);
+  EXPECT_NEAR(end, script.updates, 5);
   EXPECT_EQ(PlaysOf("roof_wen_victory"), 1);
   EXPECT_EQ(PlaysOf("roof_planepart_throb"), 11);
   EXPECT_EQ(PlaysOf("gen_you_lose"), 0);
@@ -47,20 +45,9 @@ TEST_P(RoofDemoLevels, ScriptCollectsTheTenPartsAndThePlane) {
 
 INSTANTIATE_TEST_SUITE_P(
     Demo, RoofDemoLevels,
-    ::testing::Values(
-        ReplayCase{1,
-                   {{2, 'r'}, {96, 'd'}, {312, 'D'}, {453, 'd'}, {531, 'D'}, {609, 'd'}, {813, 'D'}, {814, 'R'}},
-                   4464, 836,
-                   {"roof_trampoline", "roof_crane", "roof_elevator", "roof_falcon_chirp", "roof_falcon_swoop"}},
-        ReplayCase{2,
-                   {{2, 'r'}, {96, 'd'}, {164, 'D'}, {219, 'd'}, {307, 'R'}, {349, 'D'}, {414, 'r'}, {528, 'd'},
-                    {572, 'D'}, {636, 'd'}, {687, 'D'}, {750, 'd'}, {922, 'R'}, {922, 'D'}},
-                   4964, 944, {"roof_trampoline", "roof_crane", "roof_elevator", "roof_falcon_chirp"}},
-        ReplayCase{3,
-                   {{2, 'r'}, {87, 'd'}, {137, 'D'}, {185, 'd'}, {225, 'D'}, {299, 'd'}, {330, 'D'}, {389, 'd'},
-                    {436, 'D'}, {514, 'd'}, {565, 'D'}, {618, 'd'}, {665, 'D'}, {737, 'd'}, {774, 'D'},
-                    {849, 'R'}, {851, 'd'}},
-                   5464, 871, {"roof_trampoline", "roof_crane", "roof_elevator", "roof_falcon_chirp"}}),
+    ::testing::Values(ReplayCase{1, {"roof_trampoline", "roof_crane", "roof_elevator", "roof_falcon_chirp", "roof_falcon_swoop"}},
+                      ReplayCase{2, {"roof_trampoline", "roof_crane", "roof_elevator", "roof_falcon_chirp"}},
+                      ReplayCase{3, {"roof_trampoline", "roof_crane", "roof_elevator", "roof_falcon_chirp"}}),
     [](const ::testing::TestParamInfo<ReplayCase>& info) { return "Level" + std::to_string(info.param.level); });
 
 class RoofLost : public RoofTest {};

@@ -29,6 +29,8 @@
 #include "game/games2d/kit/tile_game_screen.h"
 #include "game/games2d/pipe/pipe_routes.h"
 #include "game/games2d/pipe/pipe_screen.h"
+#include "game/games2d/roof/roof_scripts.h"
+#include "game/games2d/roof/roof_screen.h"
 #include "game/games3d/key_scripts.h"
 #include "game/harness/harness.h"
 #include "game/shell/frontend/game_table.h"
@@ -215,6 +217,7 @@ struct Stop {
 void WinDrive(StoryRun& run);
 void WinPipe(StoryRun& run);
 void WinBalloon(StoryRun& run);
+void WinRoof(StoryRun& run);
 void WinAir(StoryRun& run);
 
 const Stop kStops[] = {
@@ -224,9 +227,8 @@ const Stop kStops[] = {
      WinPipe},
     {kGameBalloon, "Movies\\Ball_Intro.bik", "Movies\\Ball_Outro.bik", "help-balloon", "HelpBalloonPlay",
      "certzoom-ball", WinBalloon},
-    // No winning script while Roof's slot shows its "not yet" screen.
     {kGameRoof, "Movies\\Roof_Intro.bik", "Movies\\Roof_Outro.bik", "help-roof", "HelpRoofPlay", "certzoom-roof",
-     nullptr},
+     WinRoof},
     {kGameAir, "Movies\\Air_Intro.bik", "Movies\\Air_Outro.bik", "help-air", "helpairPlayGame", "certzoom-air",
      WinAir},
 };
@@ -402,6 +404,19 @@ void WinBalloon(StoryRun& run) {
     run.h.Step(1);
   }
   EXPECT_EQ(run.games.playing, nullptr) << "Balloon did not end";
+}
+
+void WinRoof(StoryRun& run) {
+  const roof_scripts::LevelScript& script = roof_scripts::Winning(kStoryLevel);
+  ASSERT_TRUE(run.h.StepUntil(
+      [&] { return run.Playing<RoofScreen>() && !run.Playing<RoofScreen>()->firstUpdate; }, 300));
+  size_t next = 0;
+  for (int u = 2; run.games.playing && u < script.updates + 300; ++u) {
+    while (next < script.keys.size() && script.keys[next].update <= u) roof_scripts::Send(run.h, script.keys[next++].what);
+    run.h.Step(1);
+  }
+  for (int key : {0x27, 0x25, 0x28, 0x20}) run.h.KeyUp(key);
+  EXPECT_EQ(run.games.playing, nullptr) << "Roof did not end";
 }
 
 // --- the story itself ------------------------------------------------------------------------
