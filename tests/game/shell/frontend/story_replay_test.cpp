@@ -412,7 +412,9 @@ void WinRoof(StoryRun& run) {
       [&] { return run.Playing<RoofScreen>() && !run.Playing<RoofScreen>()->firstUpdate; }, 300));
   size_t next = 0;
   for (int u = 2; run.games.playing && u < script.updates + 300; ++u) {
-    while (next < script.keys.size() && script.keys[next].update <= u) roof_scripts::Send(run.h, script.keys[next++].what);
+    while (next < script.keys.size() && script.keys[next].update <= u) {
+      roof_scripts::Send(run.h, script.keys[next++].what);
+    }
     run.h.Step(1);
   }
   for (int key : {0x27, 0x25, 0x28, 0x20}) run.h.KeyUp(key);
