@@ -585,8 +585,9 @@ TEST(StoryReplay, ANewPlayerPlaysTheWholeStoryAndFindsItAgain) {
     profile = h.FileBytes("Data/Kim.dat");
     scores = h.FileBytes("scores.dat");
   }
-  // Drive, Pipe and Balloon at least; all five once Roof is played.
-  EXPECT_GE(stopsWon, 3);
+  // All five games won, the story finished and its score entered.
+  EXPECT_EQ(stopsWon, 5);
+  EXPECT_TRUE(storyFinished);
   EXPECT_EQ(profile, ProfileBytes(expect));
   EXPECT_EQ(scores, ScoresBytes(expect));
 
