@@ -152,6 +152,12 @@ class RoofTwoGames : public RoofTest {
     ASSERT_TRUE(h.StepUntil([this] { return s == nullptr; }, 5));
     ASSERT_TRUE(h.StepUntil([this] { return s != nullptr; }, 10));
   }
+  // The game thread reads `next`, a member of this class: it must end
+  // before this part of the fixture goes, not in the base's destructor.
+  void TearDown() override {
+    stop = true;
+    h.Step(2);
+  }
   bool next = false;
 };
 
