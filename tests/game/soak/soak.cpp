@@ -202,7 +202,7 @@ class Soak {
     held_.clear();
     if (focusBackAt_ >= 0) h_->Activate();
     focusBackAt_ = -1;
-    static const char* const kWayBack[] = {"hubhome", "Zoomback", "certback", "CertZoomback", "ballhome", "quitno"};
+    static const char* const kWayBack[] = {"hubhome", "Zoomback", "certback", "CertZoomback"};
     int sameLayer = 0, lastLayer = -1;
     for (int i = 0; i < kGoHomeUpdates && h_->Running(); ++i) {
       const int layer = h_->CurrentLayer();
@@ -213,12 +213,15 @@ class Soak {
           ClickNamed("mainquit");
         } else if (layer == layers::kQuit) {
           ClickNamed("quityes");
+        } else if (layer == layers::kTryAgain) {
+          ClickNamed("quitno");
         } else {
           bool clicked = false;
           for (const char* name : kWayBack) clicked = clicked || ClickNamed(name);
-          // Screens without a named way back: Escape, then their buttons.
-          if (!clicked && sameLayer < 200) h_->Key(vk::kEscape);
-          if (!clicked && sameLayer >= 200) ClickButton();
+          // A screen without a named way back: Escape once (a second
+          // press may undo the first, as a pause does), then its buttons.
+          if (!clicked && sameLayer >= 40 && sameLayer < 48) h_->Key(vk::kEscape);
+          if (!clicked && sameLayer >= 120) ClickButton();
         }
       }
       h_->Turn();
@@ -542,6 +545,10 @@ class Soak {
     if (layer != lastLayer_) {
       ++report_.layerEntries[layer];
       if (layer == layers::kMainMenu) {
+        // The animation cache keeps every animation it has loaded for the
+        // rest of the run, so the heap is measured without it: what the
+        // screens hold stays, the rest is what the game failed to give back.
+        h_->App().GetResourceCache().Clear();
         report_.menuHeaps.push_back(counting_heap::Live());
         const int open = OpenFiles();
         report_.openFilesMost = std::max(report_.openFilesMost, open);

@@ -57,7 +57,8 @@ struct Report {
   // Bytes of the C++ heap (the counting allocator's live total).
   std::size_t heapAtStart = 0;
   std::size_t peakHeap = 0;
-  std::vector<std::size_t> menuHeaps;  // after each return to the main menu
+  // After each return to the main menu, with the animation cache emptied.
+  std::vector<std::size_t> menuHeaps;
   // The last return to the menu no more than 1 MiB above the first (true
   // with fewer than two returns).
   bool Flat() const;
