@@ -20,5 +20,7 @@ int main(int argc, char** argv) {
   }
   const soak::Report r = soak::Run(o);
   std::fputs(soak::Describe(r).c_str(), stdout);
+  // The leak check at exit ends the process without flushing.
+  std::fflush(stdout);
   return r.failure.empty() && r.Flat() ? 0 : 1;
 }

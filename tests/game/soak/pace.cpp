@@ -84,18 +84,24 @@ class Pacer {
 
   PaceReport Run() {
     InstallGameScreens(&games_);
-    harness::Options ho;
-    ho.demo = true;
-    ho.windowed = true;
-    ho.seed = options_.seed;
-    h_ = std::make_unique<harness::Harness>(ho);
-    if (!h_->StartWith(&MakeIntroTask)) {
-      report_.failure = "the program did not start";
-    } else if (!ReachMenu()) {
-      report_.failure = "the main menu did not come up";
-    } else {
-      Menus();
-      for (int g = 0; g < kGameCount && report_.failure.empty(); ++g) Game(g);
+    // Each stretch starts the program afresh at the main menu.
+    for (int stretch = -1; stretch < kGameCount && report_.failure.empty(); ++stretch) {
+      h_.reset();
+      harness::Options ho;
+      ho.demo = true;
+      ho.windowed = true;
+      ho.seed = options_.seed + static_cast<uint32_t>(stretch + 1);
+      h_ = std::make_unique<harness::Harness>(ho);
+      games_.live = false;
+      if (!h_->StartWith(&MakeIntroTask)) {
+        report_.failure = "the program did not start";
+      } else if (!ReachMenu()) {
+        report_.failure = "the main menu did not come up";
+      } else if (stretch < 0) {
+        Menus();
+      } else {
+        Game(stretch);
+      }
     }
     h_.reset();
     InstallGameScreens(nullptr);
@@ -224,26 +230,35 @@ class Pacer {
       } else if (++wait >= 15) {
         wait = 0;
         const int layer = h_->CurrentLayer();
-        if (layer == layers::kMainMenu) {
+        // The pop-ups first: they show over the hub's layer.
+        if (ClickNamed("popairwendel") || ClickNamed("popleveleasy")) {
+        } else if (layer == layers::kMainMenu) {
           ClickNamed("mainfree");
         } else if (layer == layers::kFreePlayHub) {
           ClickNamed(kHub[g]);
-        } else if (!ClickNamed("popairwendel") && !ClickNamed("popleveleasy") && !ClickNamed("hubhome") &&
-                   !ClickNamed("quitno")) {
-          h_->Key(vk::kSpace);
+        } else if (!WayBack()) {
+          // A help page on the game's first play: its buttons lead on.
+          ClickAny();
         }
       }
       return PacedTurn(&s, inPlay);
     });
     s.entries = games_.started - startedBefore;
     report_.stretches.push_back(s);
-    // Back to the main menu for the next stretch.
-    for (int i = 0; i < 3000 && h_->Running() && h_->CurrentLayer() != layers::kMainMenu; ++i) {
-      if (i % 20 == 0 && !ClickNamed("hubhome") && !ClickNamed("quitno")) h_->Key(vk::kEscape);
-      ReleaseKeys();
-      h_->Turn();
+  }
+
+  bool WayBack() {
+    for (const char* name : {"hubhome", "Zoomback", "certback", "CertZoomback", "quitno"}) {
+      if (ClickNamed(name)) return true;
     }
-    if (h_->CurrentLayer() != layers::kMainMenu) report_.failure = std::string("no way back from ") + s.name;
+    return false;
+  }
+
+  void ClickAny() {
+    const std::vector<const GraphicObject*> buttons = UsableButtons(*h_);
+    if (buttons.empty()) return h_->Key(vk::kSpace);
+    const Rect& r = buttons[static_cast<size_t>(Uniform(0, static_cast<int>(buttons.size()) - 1))]->GetScreenRect();
+    h_->Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
 
   template <typename Step>

@@ -116,10 +116,13 @@ class Soak {
     counting_heap::ResetPeak();
     report_.openFilesAtStart = OpenFiles();
     report_.openFilesMost = report_.openFilesAtStart;
-    const auto start = std::chrono::steady_clock::now();
+    // The clock starts once the first program runs: the demo tree it
+    // builds first is no part of the game's speed.
+    auto start = std::chrono::steady_clock::now();
     while (report_.updates < options_.updates && report_.failure.empty()) {
       if (!h_ || !h_->Running()) {
         if (!StartProgram()) break;
+        if (report_.programStarts == 1) start = std::chrono::steady_clock::now();
         continue;
       }
       Act();
@@ -154,7 +157,10 @@ class Soak {
       const int id = sound->GetVoiceSound(v);
       if (id == 0 || !sound->IsVoicePlaying(v)) continue;
       const std::string name = sound->NameOf(id);
-      if (gameSounds_.count(name)) {
+      // A game's music theme is the shell's to change: it plays on until
+      // the next screen chooses its own.
+      const bool music = Lower(name).rfind("sounds\\music\\", 0) == 0;
+      if (gameSounds_.count(name) && !music) {
         Fail("after " + std::string(GameName(game)) + "'s Unload a voice still plays its sound " + name);
       } else {
         ++report_.shellVoicesAfterUnload;

@@ -24,7 +24,8 @@
 // - once the game flow has shown its first layer, a layer is current after
 //   every update;
 // - every live entry of the dirty list lies within its bounds;
-// - after a game's Unload no voice plays a sound the game loaded;
+// - after a game's Unload no voice plays a sound the game loaded (its
+//   music theme aside, which plays until the next screen picks its own);
 // - "scores.dat" is exactly 9,100 bytes and each "Data\*.dat" 312 bytes, and
 //   no temporary file is left behind a save;
 // - every file the game opens for writing is "scores.dat"'s or a valid
@@ -73,7 +74,8 @@ struct Report {
   int saves = 0;                    // save files written
   int prints = 0;                   // pages printed
   int clicks = 0, outsideClicks = 0, keys = 0, typed = 0, pastes = 0, focusLosses = 0;
-  // Voices still playing shell sounds right after a game's Unload (allowed).
+  // Voices still playing shell sounds or the game's music theme right
+  // after a game's Unload (allowed: the next screen changes the music).
   int shellVoicesAfterUnload = 0;
 
   std::string failure;  // the first failed invariant; empty when none failed
