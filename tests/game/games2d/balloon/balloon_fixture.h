@@ -18,11 +18,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/random.h"
 #include "game/games2d/balloon/balloon_screen.h"
+#include "game/games2d/game_art.h"
 #include "game/games2d/level_object.h"
 #include "game/harness/harness.h"
 #include "game/shell/wendel_app.h"
@@ -40,16 +40,9 @@ using wtbuild::BalloonThing;
 
 // The art and the sounds (voice lines as tones), written once.
 inline const fs::path& SharedData() {
-  static const fs::path dir = [] {
-    const char* tmp = std::getenv("WT_TEST_TMP");
-    fs::path base = tmp ? tmp : fs::temp_directory_path();
-    fs::path d = base / "balloon_shared" / std::to_string(::getpid());
-    fs::remove_all(d);
-    fs::create_directories(d);
-    EXPECT_TRUE(wtbuild::WriteBalloonArt(d));
-    EXPECT_TRUE(wtbuild::WriteBalloonSounds(d, false));
-    return d;
-  }();
+  static const fs::path dir = game_art::WriteShared("balloon_shared", [](const fs::path& d) {
+    return wtbuild::WriteBalloonArt(d) && wtbuild::WriteBalloonSounds(d, false);
+  });
   return dir;
 }
 
@@ -102,10 +95,7 @@ class BalloonTest : public ::testing::Test {
  protected:
   explicit BalloonTest(harness::Options options = {}) : h(options) {
     g_balloon_hero_facing = 0;
-    if (!options.demo) {
-      std::error_code ec;
-      for (const char* dir : {"art", "sounds"}) fs::create_directory_symlink(SharedData() / dir, h.Root() / dir, ec);
-    }
+    if (!options.demo) game_art::LinkInto(SharedData(), h.Root());
   }
   // A play still running ends through its Home button, so the game
   // thread's stack unwinds before the harness goes.
