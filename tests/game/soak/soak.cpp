@@ -48,6 +48,9 @@ constexpr int kWedgedUpdates = 9000;
 // The harness runs no update on a turn that restarts the timing; more such
 // turns in a row than this mean the main loop has stopped updating.
 constexpr int kIdleTurns = 16;
+// Updates in a row without a current layer that still count as a change of
+// screens.
+constexpr int kNoLayerUpdates = 30;
 // Updates the player may take at the end to find the way home and quit.
 constexpr int kGoHomeUpdates = 6000;
 
@@ -158,9 +161,11 @@ class Soak {
       if (id == 0 || !sound->IsVoicePlaying(v)) continue;
       const std::string name = sound->NameOf(id);
       // A game's music theme is the shell's to change: it plays on until
-      // the next screen chooses its own.
-      const bool music = Lower(name).rfind("sounds\\music\\", 0) == 0;
-      if (gameSounds_.count(name) && !music) {
+      // the next screen chooses its own. The shell's own prompts ("Gen")
+      // may first load while a game runs.
+      const std::string lower = Lower(name);
+      const bool shared = lower.rfind("sounds\\music\\", 0) == 0 || lower.rfind("sounds\\gen\\", 0) == 0;
+      if (gameSounds_.count(name) && !shared) {
         Fail("after " + std::string(GameName(game)) + "'s Unload a voice still plays its sound " + name);
       } else {
         ++report_.shellVoicesAfterUnload;
@@ -543,8 +548,13 @@ class Soak {
     const int layer = h_->CurrentLayer();
     const bool current = gm && gm->GetCurrentLayer();
     if (current) layerShown_ = true;
-    if (layerShown_ && !current) {
-      Fail("no layer is current");
+    // Between one screen's Unload and the next one's Load the flow may
+    // take an update or two with no layer of its own; a second without one
+    // is a screen that never came.
+    noLayerFor_ = layerShown_ && !current ? noLayerFor_ + 1 : 0;
+    report_.longestWithoutLayer = std::max(report_.longestWithoutLayer, noLayerFor_);
+    if (noLayerFor_ > kNoLayerUpdates) {
+      Fail("no layer has been current for " + std::to_string(noLayerFor_) + " updates");
       return;
     }
 
@@ -670,6 +680,7 @@ class Soak {
   bool layerShown_ = false;
   int lastLayer_ = -1;
   int sameLayerFor_ = 0;
+  int noLayerFor_ = 0;
   bool attemptLive_ = false;
   int attemptGame_ = -1;
   std::set<std::string> gameSounds_;
@@ -746,7 +757,8 @@ std::string Describe(const Report& r) {
   out << "saves " << r.saves << ", prints " << r.prints << ", clicks " << r.clicks << " (outside "
       << r.outsideClicks << "), keys " << r.keys << ", typed " << r.typed << ", pastes " << r.pastes
       << ", focus losses " << r.focusLosses << ", shell voices after a game's unload "
-      << r.shellVoicesAfterUnload << "\n";
+      << r.shellVoicesAfterUnload << ", longest stretch without a current layer " << r.longestWithoutLayer
+      << " updates\n";
   out << (r.failure.empty() ? std::string("no invariant failed") : "FAILED: " + r.failure) << "\n";
   return out.str();
 }

@@ -22,7 +22,7 @@
 //
 // Invariants (the run stops at the first one that fails, and says which):
 // - once the game flow has shown its first layer, a layer is current after
-//   every update;
+//   every update but the few between one screen and the next;
 // - every live entry of the dirty list lies within its bounds;
 // - after a game's Unload no voice plays a sound the game loaded (its
 //   music theme aside, which plays until the next screen picks its own);
@@ -77,6 +77,8 @@ struct Report {
   // Voices still playing shell sounds or the game's music theme right
   // after a game's Unload (allowed: the next screen changes the music).
   int shellVoicesAfterUnload = 0;
+  // The most updates in a row with no layer current (between screens).
+  int longestWithoutLayer = 0;
 
   std::string failure;  // the first failed invariant; empty when none failed
 };
