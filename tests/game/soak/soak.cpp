@@ -204,7 +204,7 @@ class Soak {
   }
 
   // After the random input the player still finds the way out: home and
-  // back buttons (Escape where a screen has none) lead to the main menu,
+  // back buttons (the buttons a screen has otherwise) lead to the main menu,
   // and its quit button ends the program normally. A screen that keeps the
   // player in has wedged.
   void GoHomeAndQuit() {
@@ -229,9 +229,10 @@ class Soak {
         } else {
           bool clicked = false;
           for (const char* name : kWayBack) clicked = clicked || ClickNamed(name);
-          // A screen without a named way back: Escape once (a second
-          // press may undo the first, as a pause does), then its buttons.
-          if (!clicked && sameLayer >= 40 && sameLayer < 48) h_->Key(vk::kEscape);
+          // A screen without a named way back: Space once (it skips a
+          // movie; Escape would pause a game, whose buttons then rest),
+          // then its buttons.
+          if (!clicked && sameLayer >= 40 && sameLayer < 48) h_->Key(vk::kSpace);
           if (!clicked && sameLayer >= 120) ClickButton();
         }
       }
