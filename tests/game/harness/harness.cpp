@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <chrono>
 #include <random>
 #include <system_error>
 
@@ -136,6 +136,12 @@ class Harness::Clock : public TimerClock, public platform::MovieClock {
   int64_t now = 1000000;
 };
 
+namespace {
+int64_t MicrosecondsSince(std::chrono::steady_clock::time_point begun) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun).count();
+}
+}  // namespace
+
 class Harness::TestApp : public WendelApp {
  public:
   explicit TestApp(Harness* h) : h_(h) {}
@@ -144,11 +150,20 @@ class Harness::TestApp : public WendelApp {
   }
   void Update() override {
     ++h_->updates_;
+    const auto begun = std::chrono::steady_clock::now();
     WendelApp::Update();
+    h_->lastUpdateUs_ = MicrosecondsSince(begun);
   }
   void PausedUpdate() override {
     ++h_->updates_;
+    const auto begun = std::chrono::steady_clock::now();
     WendelApp::PausedUpdate();
+    h_->lastUpdateUs_ = MicrosecondsSince(begun);
+  }
+  void Draw() override {
+    const auto begun = std::chrono::steady_clock::now();
+    WendelApp::Draw();
+    h_->lastDrawUs_ = MicrosecondsSince(begun);
   }
 
  protected:

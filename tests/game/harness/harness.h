@@ -178,6 +178,10 @@ class Harness {
   bool Running() const { return running_; }
   int ExitCode() const { return exitCode_; }
   int64_t NowUs() const;
+  // Wall time of the last update and of the last picture drawn (for the
+  // benchmarks), in microseconds.
+  int64_t LastUpdateUs() const { return lastUpdateUs_; }
+  int64_t LastDrawUs() const { return lastDrawUs_; }
 
   // --- input (taken by the next turn) ---
   void Move(int x, int y);
@@ -241,6 +245,8 @@ class Harness {
   LoggingMilesSoundDriver* sound_ = nullptr;        // owned by the application
   std::vector<SoundCall> soundCalls_;
   int updates_ = 0;
+  int64_t lastUpdateUs_ = 0;
+  int64_t lastDrawUs_ = 0;
   bool running_ = false;
   int exitCode_ = 0;
   bool bodyDone_ = false;

@@ -1,0 +1,38 @@
+#include "game/soak/usable_buttons.h"
+
+#include "game/harness/harness.h"
+#include "graphics/ui/button.h"
+#include "graphics/ui/graphics_manager.h"
+
+namespace soak {
+
+std::vector<const GraphicObject*> UsableButtons(harness::Harness& h) {
+  std::vector<const GraphicObject*> out;
+  GraphicsManager* gm = h.App().GetGraphicsManagerObject();
+  GraphicObject* root = gm ? gm->GetCurrentLayer() : nullptr;
+  if (!root) return out;
+  const Rect screen{0, 0, 800, 600};
+  std::vector<const GraphicObject*> stack;
+  for (const GraphicObject* c = root->GetFirstChild(); c; c = c->GetNext()) stack.push_back(c);
+  while (!stack.empty()) {
+    const GraphicObject* o = stack.back();
+    stack.pop_back();
+    if (!o->IsVisible()) continue;
+    for (const GraphicObject* c = o->GetFirstChild(); c; c = c->GetNext()) stack.push_back(c);
+    if ((o->GetState() & kStateDisabled) || !dynamic_cast<const Button*>(o)) continue;
+    Rect on;
+    on.Intersect(o->GetScreenRect(), screen);
+    if (!on.IsEmpty()) out.push_back(o);
+  }
+  return out;
+}
+
+bool UsableButtonAt(harness::Harness& h, int x, int y) {
+  for (const GraphicObject* b : UsableButtons(h)) {
+    const Rect& r = b->GetScreenRect();
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+  }
+  return false;
+}
+
+}  // namespace soak
