@@ -281,6 +281,25 @@ TEST_F(DriveScreenTest, TheDemoLevelsAreReadNotGenerated) {
   }
 }
 
+TEST_F(DriveScreenTest, AnEndThatCannotPlayStallsAndHomeStillEndsTheGame) {
+  Start({}, [](ScriptedDriveWorld& w) {
+    if (w.updates != 20) return;
+    DriveCar& car = *w.GetCar();
+    for (int i = DriveCar::kEndLeft; i < DriveCar::kAnimationCount; ++i) car.animations[i].Release();
+    car.Damage(100.0f);
+  });
+  h.Step(200);
+  ASSERT_NE(world, nullptr);
+  EXPECT_FALSE(world->IsLost());
+  EXPECT_EQ(world->GetHealthRatio(), 0.0f);
+  EXPECT_EQ(world->GetPlayerSpeed(), 0.0f);
+  ClickAt(h, wtbuild::hud3d::kHome);
+  ASSERT_TRUE(RunUntilDone());
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(deletions, 1);
+  EXPECT_EQ(h.Picture().width, 800);
+}
+
 // A data tree with the HUD the 3D games share and nothing of the Drive
 // game: the street is generated, nothing of it can be seen or heard, and
 // Home still ends the game.
