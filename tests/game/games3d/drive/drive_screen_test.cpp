@@ -226,6 +226,19 @@ TEST_F(DriveScreenTest, TheFirstDriveGameShowsTheDriveHelpPageAndSavesTheWord) {
   ASSERT_TRUE(RunUntilDone());
 }
 
+TEST_F(DriveScreenTest, ARetryShowsNoHelpAndSpeaksNoIntro) {
+  Start({0, 0, true});
+  h.Step(5);
+  EXPECT_EQ(h.CurrentLayer(), 0);
+  ASSERT_NE(world, nullptr);
+  EXPECT_GE(world->updates, 3);
+  EXPECT_EQ(std::string(h.App().currentSpeech).find("drive_intro"), std::string::npos);
+  EXPECT_EQ(std::string(h.App().pendingSpeech).find("drive_intro"), std::string::npos);
+  ClickAt(h, wtbuild::hud3d::kHome);
+  ASSERT_TRUE(RunUntilDone());
+  EXPECT_EQ(result, -1);
+}
+
 TEST_F(DriveScreenTest, TheInGameHelpIsTheDrivePage) {
   Start({});
   h.Step(10);
