@@ -99,7 +99,7 @@ void DriveCar::Update(World3D* world) {
     UpdateVertical(world);
     Vec3 p(position.x + dx, position.y, position.z + speed);
     if (world) p.x = std::max(world->GetMinX() - boxMin.x, std::min(p.x, world->GetMaxX() - boxMax.x));
-    Collide(world, p);
+    MeetObstacles(world, p);
     position = p;
   }
   animation = animations[state];
@@ -140,7 +140,7 @@ void DriveCar::Steer() {
   }
 }
 
-void DriveCar::Collide(World3D* world, Vec3& p) {
+void DriveCar::MeetObstacles(World3D* world, Vec3& p) {
   if (!world) return;
   GameObject* hit = world->FindCollision(&p, &boxMin, &boxMax);
   if (!hit) {

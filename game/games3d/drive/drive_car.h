@@ -118,7 +118,8 @@ class DriveCar : public DriveSprite, public VoiceComments {
  private:
   void UpdateEngineSound();
   void Steer();
-  void Collide(World3D* world, Vec3& p);
+  // What the car runs into at p this update, and what it does about it.
+  void MeetObstacles(World3D* world, Vec3& p);
   void ClimbRamp(GameObject* ramp, Vec3& p, World3D* world);
   // Moves the speed 0.001 towards 0; within 0.001 it is 0.
   void BrakeToRest();

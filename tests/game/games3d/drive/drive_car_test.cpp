@@ -474,4 +474,24 @@ TEST_F(DriveCarTest, MissingSteamStallsTheEndUntilTheScreenIsLeft) {
   EXPECT_FALSE(w->IsLost());
 }
 
+TEST_F(DriveCarTest, MissingEndPicturesStallTheCarBeforeItsSteam) {
+  h.ClearSoundCalls();
+  auto w = MakeQuietWorld();
+  DriveCar& car = *w->GetCar();
+  car.animations[DriveCar::kEndLeft].Release();
+  car.animations[DriveCar::kEndRight].Release();
+  car.speed = 0.2f;
+  car.Damage(20.0f);
+  Tick(*w, 200);
+  EXPECT_EQ(car.speed, 0.0f);
+  EXPECT_EQ(car.steamStage, 0);
+  EXPECT_FALSE(w->IsLost());
+  EXPECT_EQ(PlayCount(DriveCar::kLoseSound), 0);
+  // Nothing to draw, and nothing drawn.
+  Matrix4 m;
+  Bitmap target(640, 480, kFormat565);
+  const Rect clip = World3D::kViewClip;
+  car.Draw(&m, &target, &clip);
+}
+
 }  // namespace

@@ -2,11 +2,13 @@
 // missing or refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/file.h"
 #include "game/games3d/drive/drive_test_support.h"
 #include "game/shell/wendel_app.h"
 #include "tools/wtbuild/bytes.h"
@@ -92,6 +94,77 @@ TEST(DriveData, MissingAndRefusedLevelFilesGiveGeneratedStreets) {
   ASSERT_TRUE(h.StepUntil([&] { return h.BodyDone(); }, 200));
   for (int level = 0; level < 3; ++level) EXPECT_EQ(rows[level], 95 + 4 * level) << level;
   EXPECT_EQ(h.App().GetWorld(), nullptr);
+}
+
+// The demo levels as the Drive world reads them, with the boxes and
+// collision kinds of the real objects.
+class DriveDemoLevelTest : public drivetest::DriveFixture {};
+
+TEST_F(DriveDemoLevelTest, TheStreetsKeepTheirLaneClearAndTheirModelsFarToNear) {
+  for (int level = 0; level < 3; ++level) {
+    SCOPED_TRACE(level);
+    ASSERT_TRUE(wtbuild::WriteLvlFile(h.Root(), "demo.lvl", wtbuild::DriveDemoLevel(level)));
+    DriveWorld w;
+    File f;
+    ASSERT_TRUE(f.Open("demo.lvl", "rb"));
+    ASSERT_TRUE(w.ReadLevel(&f, level));
+    ASSERT_EQ(w.rows, 60 + 4 * level);
+    ASSERT_EQ(w.columns, 4);
+    for (int r = 0; r < w.rows; ++r) {
+      for (int c = 0; c < 4; ++c) {
+        const GroundCell* cell = w.CellAt(r, c);
+        EXPECT_EQ(cell->GetRotation(), c >= 2 ? 2 : 0) << r << " " << c;
+        if (c == 1 || c == 2) {
+          EXPECT_TRUE(cell->GetId() == drive::kGround1 || cell->GetId() == drive::kGround2);
+        } else if (c == 0 || r < 4 || r > 6) {
+          EXPECT_GE(cell->GetId(), drive::kFirstBuilding);
+          EXPECT_LT(cell->GetId(), drive::kFirstBuilding + 6);
+        }
+      }
+    }
+    EXPECT_EQ(w.CellAt(4, 3)->GetId(), drive::kBuild7);
+    EXPECT_EQ(w.CellAt(5, 3)->GetId(), drive::kHouse);
+    EXPECT_EQ(w.CellAt(6, 3)->GetId(), drive::kBuild6);
+    // Models are drawn in the file's order: far to near.
+    float previous = 1e9f;
+    for (ObjectNode* n = w.modelList.First(); n; n = ObjectList::After(n)) {
+      EXPECT_LE(n->object->position.z, previous);
+      previous = n->object->position.z;
+    }
+    const float car = 0.1875f;  // half the car's width
+    const float finish = w.GetLength() - DriveCar::kFinishDistance;
+    int pigeons = 0, balls = 0, lanePickups = 0;
+    for (ObjectList* list : {static_cast<ObjectList*>(&w.modelList), static_cast<ObjectList*>(&w.spriteList)}) {
+      for (ObjectNode* n = list->First(); n; n = ObjectList::After(n)) {
+        GameObject* o = n->object;
+        const int t = o->GetType();
+        const int kind = o->GetCollisionKind();
+        Vec3 lo, hi;
+        o->GetBoxMin(&lo);
+        o->GetBoxMax(&hi);
+        const bool onRoad = o->position.x + lo.x < DriveWorld::kRoadEdge && o->position.x + hi.x > -DriveWorld::kRoadEdge;
+        if (onRoad) { EXPECT_LT(o->position.z, finish) << "type " << t; }
+        if (t >= drive::kRandomPigeon && t <= drive::kPigeon3) {
+          ++pigeons;
+          const int facing = static_cast<DrivePigeon*>(o)->facing;
+          EXPECT_TRUE(facing == 0 || facing == 1);
+        }
+        balls += t == drive::kBaseball;
+        if (kind == kCollideRamp) {
+          // Centred on the lane, so the car meets no side.
+          EXPECT_EQ(o->position.x, 0.0f);
+        } else if (kind == kCollideSolid || kind == kCollideSolidTop || kind == kCollideHazard) {
+          const bool overlapsLane = o->position.x + lo.x < car && o->position.x + hi.x > -car;
+          EXPECT_FALSE(overlapsLane) << "type " << t << " at " << o->position.x << ", " << o->position.z;
+        }
+        if (o->position.x == 0.0f && kind >= kCollideFullHealth && kind <= kCollideFruitLast) ++lanePickups;
+      }
+    }
+    // Level 1's only harm is what the falcon drops.
+    EXPECT_EQ(pigeons > 0, level > 0);
+    EXPECT_EQ(balls > 0, level > 0);
+    EXPECT_GT(lanePickups, w.rows / 2);
+  }
 }
 
 }  // namespace

@@ -226,6 +226,19 @@ TEST_F(DriveScreenTest, TheFirstDriveGameShowsTheDriveHelpPageAndSavesTheWord) {
   ASSERT_TRUE(RunUntilDone());
 }
 
+TEST_F(DriveScreenTest, ARetryShowsNoHelpAndSpeaksNoIntro) {
+  Start({0, 0, true});
+  h.Step(5);
+  EXPECT_EQ(h.CurrentLayer(), 0);
+  ASSERT_NE(world, nullptr);
+  EXPECT_GE(world->updates, 3);
+  EXPECT_EQ(std::string(h.App().currentSpeech).find("drive_intro"), std::string::npos);
+  EXPECT_EQ(std::string(h.App().pendingSpeech).find("drive_intro"), std::string::npos);
+  ClickAt(h, wtbuild::hud3d::kHome);
+  ASSERT_TRUE(RunUntilDone());
+  EXPECT_EQ(result, -1);
+}
+
 TEST_F(DriveScreenTest, TheInGameHelpIsTheDrivePage) {
   Start({});
   h.Step(10);
@@ -279,6 +292,25 @@ TEST_F(DriveScreenTest, TheDemoLevelsAreReadNotGenerated) {
     EXPECT_EQ(rows, 60 + 4 * level);
     EXPECT_EQ(stored, level);
   }
+}
+
+TEST_F(DriveScreenTest, AnEndThatCannotPlayStallsAndHomeStillEndsTheGame) {
+  Start({}, [](ScriptedDriveWorld& w) {
+    if (w.updates != 20) return;
+    DriveCar& car = *w.GetCar();
+    for (int i = DriveCar::kEndLeft; i < DriveCar::kAnimationCount; ++i) car.animations[i].Release();
+    car.Damage(100.0f);
+  });
+  h.Step(200);
+  ASSERT_NE(world, nullptr);
+  EXPECT_FALSE(world->IsLost());
+  EXPECT_EQ(world->GetHealthRatio(), 0.0f);
+  EXPECT_EQ(world->GetPlayerSpeed(), 0.0f);
+  ClickAt(h, wtbuild::hud3d::kHome);
+  ASSERT_TRUE(RunUntilDone());
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(deletions, 1);
+  EXPECT_EQ(h.Picture().width, 800);
 }
 
 // A data tree with the HUD the 3D games share and nothing of the Drive
