@@ -517,6 +517,39 @@ TEST_F(ZoomTest, APictureThatCannotBeLockedKeepsTheRequestForTheNext) {
   Back();
 }
 
+TEST_F(ZoomTest, AClickWhileDrawsAreSkippedPrintsOnceAtTheNextDrawnPicture) {
+  StartZoom(3);
+  // The screen's start restarted the timing; the frame count must stay
+  // above zero when put back, or the timing restarts again.
+  h.Step(6);
+  ASSERT_GT(h.App().GetFrameNumber(), 5);
+  // Five periods behind: the main loop catches up by updating without
+  // drawing, four skipped pictures to every drawn one.
+  h.App().SetFrameNumber(h.App().GetFrameNumber() - 5);
+  for (int turn = 0; turn < 10 && h.App().GetSkippedDraws() != 4; ++turn) h.h.Turn();
+  ASSERT_EQ(h.App().GetSkippedDraws(), 4);
+  h.h.Turn();
+  ASSERT_EQ(h.App().GetSkippedDraws(), 0);
+  // The click lands in an update whose picture is skipped, and so do the
+  // next three.
+  h.ClickCentre(GalleryBox("certzoomprint"));
+  for (int skipped = 1; skipped <= 4; ++skipped) {
+    ASSERT_EQ(h.h.Turn(), 1);
+    ASSERT_EQ(h.App().GetSkippedDraws(), skipped);
+    EXPECT_TRUE(h.App().printRequest);
+    EXPECT_EQ(Pages(), 0);
+  }
+  ASSERT_EQ(h.h.Turn(), 1);
+  ASSERT_EQ(h.App().GetSkippedDraws(), 0);
+  EXPECT_FALSE(h.App().printRequest);
+  EXPECT_EQ(Pages(), 1);
+  EXPECT_EQ(h.h.Printer().log.w, 513);
+  // The pictures drawn after it print nothing.
+  for (int turn = 0; turn < 10; ++turn) h.h.Turn();
+  EXPECT_EQ(Pages(), 1);
+  Back();
+}
+
 // A printer whose every call fails, down to a page of no size.
 class BrokenPrintSystem : public platform::PrintSystem {
  public:

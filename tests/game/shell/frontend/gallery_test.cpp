@@ -293,6 +293,20 @@ TEST_F(GalleryTest, AWonLevelShowsAtTheNextVisitAndTheIntroIsSaidOnTheFirstOnly)
 
 TEST_F(GalleryTest, TheHelpLineStopsOnTheWaysOutButNotWhenPaging) {
   StartGallery(6);
+  // Both help lines were loaded with the gallery, the certificate list's
+  // too: once, plain, at full volume in the middle.
+  for (const char* line : {kHelpLine, "sounds\\gen\\cert_helpclick_vo.wav"}) {
+    int loads = 0;
+    for (const harness::SoundCall& c : h.h.SoundCalls(harness::SoundCall::Kind::Load)) {
+      if (c.name != line) continue;
+      ++loads;
+      EXPECT_TRUE(c.ok) << line;
+      EXPECT_EQ(c.priority, 0) << line;
+      EXPECT_EQ(c.volume, 127) << line;
+      EXPECT_EQ(c.pan, 64) << line;
+    }
+    EXPECT_EQ(loads, 1) << line;
+  }
   Click("mainhelp");
   EXPECT_EQ(Said(kHelpLine), 1);
   ASSERT_TRUE(Playing(kHelpLine));
