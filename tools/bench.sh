@@ -3,15 +3,16 @@
 # under virtual X servers of the sizes it needs: the present benchmark in a
 # window at scale 1 (1024 x 768) and at scale 2 (1920 x 1440) and full
 # screen, the blit benchmark, and the real program at rest. Set WT_JOBS to
-# limit the build's parallel jobs. The other benchmarks run without a
-# display: build/bench/<folder>/<program>.
+# limit the build's parallel jobs and WT_BENCH_BUILD to build elsewhere than
+# build/bench. The other benchmarks run without a display:
+# build/bench/<folder>/<program>.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash tools/deps.sh
 
 jobs=${WT_JOBS:-$(nproc)}
-build=build/bench
+build=${WT_BENCH_BUILD:-build/bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWT_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 

@@ -85,16 +85,22 @@ void SleepUntilUs(int64_t us) {
 }
 
 void SizeWindow(SDL_Window* w, int32_t width, int32_t height);
+bool VideoUp();
 void DestroyRenderer(SdlDisplaySystem::State& st);
 
-// Sleeps until the next refresh of the window's display (60 a second when
-// it reports no rate).
-void WaitForNextRefresh(SdlDisplaySystem::State& st) {
+// The time between refreshes of the window's display (60 a second when it
+// reports no rate).
+int64_t WindowRefreshPeriodUs(const SdlDisplaySystem::State& st) {
   int hz = 0;
   SDL_DisplayMode dm{};
-  const int index = st.window ? SDL_GetWindowDisplayIndex(st.window) : 0;
-  if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &dm) == 0) hz = dm.refresh_rate;
-  const int64_t period = RefreshPeriodUs(hz);
+  const int index = st.window && !Lost() ? SDL_GetWindowDisplayIndex(st.window) : 0;
+  if (VideoUp() && !Lost() && SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &dm) == 0) hz = dm.refresh_rate;
+  return RefreshPeriodUs(hz);
+}
+
+// Sleeps until the next refresh of the window's display.
+void WaitForNextRefresh(SdlDisplaySystem::State& st) {
+  const int64_t period = WindowRefreshPeriodUs(st);
   const int64_t now = NowUs();
   if (st.refreshEpoch < 0) st.refreshEpoch = now;
   SleepUntilUs(NextRefreshUs(now, st.refreshEpoch, period));
@@ -600,6 +606,8 @@ void SdlDisplaySystem::SetPresentPath(PresentPath path) { state_->preferred = pa
 SdlDisplaySystem::ActivePath SdlDisplaySystem::GetActivePath() const { return state_->active; }
 
 int SdlDisplaySystem::GetWindowScale() const { return state_->scale; }
+
+int64_t SdlDisplaySystem::GetRefreshPeriodUs() const { return WindowRefreshPeriodUs(*state_); }
 
 void* SdlDisplaySystem::Resolve(NativeWindow window) {
   State& st = *state_;

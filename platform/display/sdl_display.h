@@ -42,6 +42,8 @@ class SdlDisplaySystem : public DisplaySystem, public SurfaceHost {
   enum class ActivePath { kNone, kSurface, kRenderer };
   ActivePath GetActivePath() const;
   int GetWindowScale() const;
+  // The time between two refreshes that vertical-blank waits keep to.
+  int64_t GetRefreshPeriodUs() const;
 
   // Draws the last presented picture again and reads back what the window
   // shows, as 0xAARRGGBB pixels at the window's output size.

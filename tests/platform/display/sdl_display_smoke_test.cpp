@@ -262,6 +262,38 @@ TEST_F(SdlDisplaySmoke, FullScreenScalesThePictureKeepingItsShape) {
   EXPECT_TRUE(d.Shutdown());
 }
 
+// Presents that ask for the vertical blank keep to the display's refresh in a
+// window (timed waits) and in full screen (the renderer's vsync, or timed
+// waits once its vsync turns out not to wait, as on a virtual server). Only
+// the least time is checked: a busy machine can make the waits longer, never
+// shorter.
+TEST_F(SdlDisplaySmoke, PicturesThatWaitForTheVerticalBlankKeepToTheRefresh) {
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  for (bool full : {false, true}) {
+    DirectDrawVideoDriver d;
+    VideoInfo info;
+    info.width = 640;
+    info.height = 480;
+    info.bitsPerPixel = 16;
+    if (full) info.requestFlags = kVideoFullScreen;
+    ASSERT_TRUE(d.Init(&info)) << full;
+    DrawPicture(d, &info);
+    ASSERT_TRUE(d.PresentAll(&info, false));
+    const int64_t period = Sdl().GetRefreshPeriodUs();
+    ASSERT_GE(period, 1000);
+    constexpr int kPresents = 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPresents; ++i) ASSERT_TRUE(d.PresentAll(&info, true));
+    const auto took =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    // A renderer may spend its first eight presents showing that its vsync
+    // does not wait.
+    const int paced = full ? kPresents - 9 : kPresents - 1;
+    EXPECT_GE(took, paced * period) << (full ? "full screen" : "window");
+    EXPECT_TRUE(d.Shutdown());
+  }
+}
+
 }  // namespace
 
 // libdbus keeps buffers of its shared connection until the process ends;

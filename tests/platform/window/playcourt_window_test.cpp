@@ -99,8 +99,9 @@ std::string ReadFile(const std::filesystem::path& path) {
 // waits until its window shows, then runs `stop` (a shell command; $p is the
 // program, $x the X server when the script started one) and measures how
 // long the program takes to end. The result file holds the exit code (or
-// "hung") and the milliseconds.
-std::string RunAndStop(const std::filesystem::path& dir, bool ownServer, const std::string& stop) {
+// "hung") and the milliseconds. `screen` is the own server's screen.
+std::string RunAndStop(const std::filesystem::path& dir, bool ownServer, const std::string& stop,
+                       const std::string& screen = "1024x768x24") {
   const std::string d = dir.string();
   const std::string script = d + "/run.sh";
   {
@@ -112,7 +113,7 @@ std::string RunAndStop(const std::filesystem::path& dir, bool ownServer, const s
         << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n";
     if (ownServer) {
       // A server of its own, so that stopping it disturbs no other test.
-      out << "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'" << d << "/display' 2>/dev/null &\n"
+      out << "Xvfb -displayfd 3 -screen 0 " << screen << " -nolisten tcp 3>'" << d << "/display' 2>/dev/null &\n"
           << "x=$!\n"
           << "for i in $(seq 200); do [ -s '" << d << "/display' ] && break; sleep 0.05; done\n"
           << "export DISPLAY=:$(cat '" << d << "/display')\n";
@@ -166,6 +167,23 @@ TEST(Playcourt, StopSignalsEndTheProgramThroughTheDestroyPath) {
     // The single-instance socket goes with the window system at the end.
     EXPECT_FALSE(std::filesystem::exists(dir / "wendel-tales.sock")) << signal;
   }
+}
+
+// An 8-bit screen gives the window no surface to draw into: the program says
+// so once, goes on through the renderer, and still ends cleanly.
+TEST(Playcourt, AWindowWithoutASurfaceFallsBackToTheRendererAndSaysSoOnce) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
+  if (std::system("command -v xwininfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xwininfo";
+  auto dir = FreshDir("playcourt_no_surface");
+  std::istringstream result(RunAndStop(dir, true, "sleep 0.5; kill -TERM $p", "1024x768x8"));
+  std::string rc;
+  result >> rc;
+  const std::string log = ReadFile(dir / "log");
+  EXPECT_EQ(rc, "0") << log;
+  const std::string said = "the window has no surface to draw into";
+  const size_t first = log.find(said);
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(said, first + 1), std::string::npos) << log;
 }
 
 // The program runs on the real platform forms only: none of the forms
