@@ -63,6 +63,13 @@ SharedRef<Font> LoadFont(const char* name) {
   return f;
 }
 
+int RunScreen(Screen& screen) {
+  screen.Load();
+  const int r = screen.Run();
+  screen.Unload();
+  return r;
+}
+
 void UnloadPrompts() {
   if (WendelApp* app = GetApp()) {
     app->UnloadIntroPrompts();
@@ -82,6 +89,17 @@ void WaitMicroseconds(int microseconds) {
 }
 
 bool WasClicked(GraphicObject* object) { return object && object->TakeNotify(kNotifyClicked) != 0; }
+
+void SetOffered(GraphicObject* object, bool offered) {
+  if (!object) return;
+  if (offered) {
+    object->AddState(kStateVisible);
+    object->RemoveState(kStateDisabled);
+  } else {
+    object->RemoveState(kStateVisible);
+    object->AddState(kStateDisabled);
+  }
+}
 
 void AddNamedImageButton(Screen& screen, Button* b, const char* stem) {
   const std::string s = stem;

@@ -143,6 +143,13 @@ class PopupScreen : public Screen {
 // True once after a click of the object (the notification is consumed);
 // false for null.
 bool WasClicked(GraphicObject* object);
+// Shows and enables the object (offered) or hides and disables it, as the
+// screens do with their paging buttons; null does nothing.
+void SetOffered(GraphicObject* object, bool offered);
+
+// The screen protocol between setting a screen's fields and destroying it:
+// Load, Run, Unload. Run's result.
+int RunScreen(Screen& screen);
 
 // Silences the narrator and frees the intro and roll-over prompt sounds.
 void UnloadPrompts();

@@ -23,17 +23,6 @@ constexpr int kBoxInset = 8;
 constexpr const char* kNameFont = "Art\\Font\\LoginFont1.qvf";
 constexpr const char* kListFont = "Art\\Font\\LoginFont2.qvf";
 
-void Show(GraphicObject* o, bool shown) {
-  if (!o) return;
-  if (shown) {
-    o->AddState(kStateVisible);
-    o->RemoveState(kStateDisabled);
-  } else {
-    o->RemoveState(kStateVisible);
-    o->AddState(kStateDisabled);
-  }
-}
-
 bool HasText(EditBox* box) {
   if (!box) return false;
   const char* t = box->GetText();
@@ -137,7 +126,7 @@ void LoginScreen::Load() {
 
   prevButton = new PushButton();
   AddNamedImageButton(*this, prevButton, "art\\Menu\\loginprev");
-  Show(prevButton, false);
+  SetOffered(prevButton, false);
 
   nextButton = new PushButton();
   AddNamedImageButton(*this, nextButton, "art\\Menu\\loginnext");
@@ -208,8 +197,8 @@ int LoginScreen::Update() {
 
   const int rows = profileList ? profileList->GetItemCount() : 0;
   if (rows < kVisibleRows + 1) {
-    Show(prevButton, false);
-    Show(nextButton, false);
+    SetOffered(prevButton, false);
+    SetOffered(nextButton, false);
   }
 
   if (nameBox && nameBox->TakeNotify(kNotifyChanged)) {
@@ -246,14 +235,14 @@ int LoginScreen::Update() {
   }
 
   if (WasClicked(prevButton)) {
-    Show(nextButton, true);
-    if (--scrollRows == 0) Show(prevButton, false);
+    SetOffered(nextButton, true);
+    if (--scrollRows == 0) SetOffered(prevButton, false);
     if (profileList) profileList->OnMouseWheel(120, 0);
   }
   if (WasClicked(nextButton)) {
-    Show(prevButton, true);
+    SetOffered(prevButton, true);
     ++scrollRows;
-    if (scrollRows + kVisibleRows - 1 == rows - 1) Show(nextButton, false);
+    if (scrollRows + kVisibleRows - 1 == rows - 1) SetOffered(nextButton, false);
     if (profileList) profileList->OnMouseWheel(-120, 0);
   }
   return 0;

@@ -22,6 +22,7 @@
 #include "game/shell/save_data.h"
 #include "game/shell/screen.h"
 #include "game/shell/shell_harness.h"
+#include "gallery_fixtures.h"
 #include "platform/movie/movie_fixtures.h"
 #include "tools/wtbuild/movie.h"
 
@@ -78,6 +79,7 @@ inline void MakeFrontEndArt(const std::filesystem::path& root) {
   WritePicture(root, "art/menu/gen_medaldiamond.qva", Rect{0, 0, 100, 100}, {0, 250, 250, 255});
   WritePicture(root, "art/mousecur.qva", Rect{0, 0, 8, 8}, {255, 255, 255, 255});
   WritePicture(root, "art/title.qva", screen, {250, 250, 0, 255});
+  gallery_test::MakeGalleryArt(root);
 }
 
 // The art is made once for the whole test run (it takes a while in a debug
