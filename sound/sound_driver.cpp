@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/file.h"
 #include "sound/sound_file_io.h"
 
 SoundDriver* g_sound_driver = nullptr;
@@ -147,7 +148,7 @@ void SoundDriver::ProcessCommands() {
 
 int SoundDriver::LoadSoundFile(const char* path, File* source, bool loop, int priority, int volume,
                                int pan) {
-  return sound_io::WithOpenedFile(path, source, [&](File* file) {
+  return WithOpenFile(path, "rb", source, 0, [&](File* file) {
     int id = GetSoundCount();
     if (id < kFirstLoadedId) id = kFirstLoadedId;
     return LoadSound(id, file, loop, priority, volume, pan) ? id : 0;

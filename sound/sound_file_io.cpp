@@ -55,16 +55,6 @@ class FileWaveSource : public WaveSource {
 
 }  // namespace
 
-int WithOpenedFile(const char* path, File* source, const std::function<int(File*)>& fn) {
-  if (!path) return 0;
-  File local;
-  File* file = source ? source : &local;
-  if (!file->Open(path, "rb")) return 0;
-  int result = fn(file);
-  file->Close();
-  return result;
-}
-
 bool ReadWholeFile(File* file, std::shared_ptr<uint8_t[]>* data, uint32_t* size) {
   int32_t n = file->GetSize();
   if (n <= 0) return false;

@@ -2,18 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class File;
 struct WaveInfo;
 
 namespace sound_io {
-
-// Opens path with "rb" on source, or on a File of its own when source is
-// null, runs fn on it and closes it. 0 when the file does not open, else
-// fn's result.
-int WithOpenedFile(const char* path, File* source, const std::function<int(File*)>& fn);
 
 // Reads the whole open file; false when it cannot be read in full.
 bool ReadWholeFile(File* file, std::shared_ptr<uint8_t[]>* data, uint32_t* size);

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+#include "core/le_fields.h"
 
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-int32_t S16(const uint8_t* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-}
+namespace {
 
 enum class Walk { Found, NoData, Refused };
 
@@ -23,7 +17,7 @@ Walk WalkChunks(WaveSource& src, bool padded, WaveInfo* info, std::unique_ptr<ui
   while (src.Remaining() > 0) {
     uint8_t header[8];
     if (src.Read(header, 8) < 8) break;
-    const uint32_t size = U32(header + 4);
+    const uint32_t size = le::GetU32(header + 4);
     const bool odd = (size & 1) != 0;
     if (odd) *oddSeen = true;
     const uint32_t pad = padded && odd ? 1 : 0;
@@ -31,10 +25,10 @@ Walk WalkChunks(WaveSource& src, bool padded, WaveInfo* info, std::unique_ptr<ui
       if (size < 16) return Walk::Refused;
       uint8_t f[16];
       if (src.Read(f, 16) < 16) break;
-      info->formatTag = S16(f);
-      info->channels = S16(f + 2);
-      info->sampleRate = static_cast<int32_t>(U32(f + 4));
-      info->bitsPerSample = S16(f + 14);
+      info->formatTag = le::GetI16(f);
+      info->channels = le::GetI16(f + 2);
+      info->sampleRate = static_cast<int32_t>(le::GetU32(f + 4));
+      info->bitsPerSample = le::GetI16(f + 14);
       if (info->formatTag != 1) return Walk::Refused;
       haveFmt = true;
       // Sizes are unsigned: a huge size can only move forward or end the walk.
@@ -123,17 +117,17 @@ bool WalkImage(const uint8_t* image, size_t size, bool padded, WaveImageInfo* ou
   bool haveFmt = false, haveData = false;
   size_t pos = 12;
   while (size - pos >= 8) {
-    const uint32_t chunk = U32(image + pos + 4);
+    const uint32_t chunk = le::GetU32(image + pos + 4);
     const size_t body = pos + 8;
     const size_t avail = size - body;
     if (std::memcmp(image + pos, "fmt ", 4) == 0) {
       if (chunk < 16 || avail < 16) return false;
       const uint8_t* f = image + body;
-      info.formatTag = S16(f) & 0xFFFF;
-      info.channels = S16(f + 2);
-      info.sampleRate = static_cast<int32_t>(U32(f + 4));
-      info.blockAlign = S16(f + 12) & 0xFFFF;
-      info.bitsPerSample = S16(f + 14);
+      info.formatTag = le::GetI16(f) & 0xFFFF;
+      info.channels = le::GetI16(f + 2);
+      info.sampleRate = static_cast<int32_t>(le::GetU32(f + 4));
+      info.blockAlign = le::GetI16(f + 12) & 0xFFFF;
+      info.bitsPerSample = le::GetI16(f + 14);
       haveFmt = true;
     } else if (std::memcmp(image + pos, "data", 4) == 0) {
       info.dataOffset = body;

@@ -17,4 +17,13 @@ if [ -x "$build/tools/wtbuild/wtbuild" ]; then
 fi
 mkdir -p "$data"
 cd "$data"
-exec "$root/$build/game/Playcourt" "$@"
+# The program takes its options after "-", "/" or "+"; plain words such as
+# "win" would be ignored as arguments, so they are passed on as options.
+args=()
+for a in "$@"; do
+  case "$a" in
+    [-/+]*|@*) args+=("$a") ;;
+    *) args+=("-$a") ;;
+  esac
+done
+exec "$root/$build/game/Playcourt" "${args[@]}"

@@ -1,7 +1,10 @@
 // Megapixels a second of the sprite blitters on a 256 x 256 sprite with
 // about a third of its pixels transparent, drawn into a screen-sized
-// destination; beside them memcpy of the same pixel bytes and SDL2's RLE
-// colour-key blit of the same sprite, so the ratios come from one run.
+// destination; beside them memcpy of the same pixel bytes and SDL2's blits
+// of the same run-length coded sprite (colour key alone for the opaque,
+// mirrored and clipped forms, colour key with 50 % surface alpha for the
+// see-through one), so the ratios come from one run. Every form counts the
+// pixels of the area it draws: the clipped one 16 columns fewer on each side.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -18,6 +21,10 @@ namespace {
 constexpr int kSize = 256;
 constexpr int kScreenWidth = 800;
 constexpr int64_t kPixels = int64_t(kSize) * kSize;
+// The clipped forms draw columns kClipLeft up to kClipLeft + kClipWidth.
+constexpr int kClipLeft = 16;
+constexpr int kClipWidth = kSize - 32;
+constexpr int64_t kClippedPixels = int64_t(kSize) * kClipWidth;
 
 // One sprite: a pixel picture with a colour key and its coded rows.
 struct Sprite {
@@ -26,6 +33,7 @@ struct Sprite {
   std::vector<uint32_t> pixels;  // kSize * kSize, key where transparent
   std::vector<uint8_t> coded;
   std::vector<int> opaque_per_row;
+  std::vector<int> clipped_opaque_per_row;  // inside the clipped forms' columns
   int64_t opaque = 0;
 
   explicit Sprite(int b) : bytes(b), key(b == 2 ? 0xF81F : 0x00FF00FF), pixels(size_t(kPixels)) {
@@ -66,6 +74,9 @@ struct Sprite {
       coded.push_back(0);
       opaque_per_row.push_back(count);
       opaque += count;
+      int inside = 0;
+      for (int x = kClipLeft; x < kClipLeft + kClipWidth; ++x) inside += row[x] != key;
+      clipped_opaque_per_row.push_back(inside);
     }
   }
 };
@@ -79,13 +90,13 @@ const Sprite& Sprite32() {
   return s;
 }
 
-void Report(benchmark::State& state) {
-  // Shown with SI prefixes: 1.5G/s is 1,500 megapixels a second.
-  state.counters["pixels"] =
-      benchmark::Counter(double(kPixels) * double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 enum Form { kPlain, kMirror, kClip, kTrans50 };
+
+void Report(benchmark::State& state, bool clipped = false) {
+  // Shown with SI prefixes: 1.5G/s is 1,500 megapixels a second.
+  const double area = double(clipped ? kClippedPixels : kPixels);
+  state.counters["pixels"] = benchmark::Counter(area * double(state.iterations()), benchmark::Counter::kIsRate);
+}
 
 template <int Bytes, Form F>
 void BM_Vandrel(benchmark::State& state) {
@@ -110,17 +121,19 @@ void BM_Vandrel(benchmark::State& state) {
     }
     g_blt_height = kSize;
     // The clipped form cuts 16 columns on each side.
-    g_blt_left = 16;
-    g_blt_width = kSize - 32;
+    g_blt_left = kClipLeft;
+    g_blt_width = kClipWidth;
     benchmark::DoNotOptimize(fn());
     benchmark::ClobberMemory();
   }
-  Report(state);
+  Report(state, F == kClip);
 }
 
 // memcpy ceiling: whole rows of the sprite, or only as many bytes as each
-// row has opaque pixels.
-template <int Bytes, bool OpaqueOnly>
+// row has opaque pixels (all of the sprite's columns, or the clipped ones).
+enum class Copy { kRows, kOpaque, kClippedOpaque };
+
+template <int Bytes, Copy C>
 void BM_Memcpy(benchmark::State& state) {
   const Sprite& sprite = Bytes == 2 ? Sprite16() : Sprite32();
   const int pitch = kScreenWidth * Bytes;
@@ -128,13 +141,16 @@ void BM_Memcpy(benchmark::State& state) {
   std::vector<uint8_t> rows(size_t(kPixels) * Bytes, 0x22);
   for (auto _ : state) {
     for (int y = 0; y < kSize; ++y) {
-      const size_t n = size_t(OpaqueOnly ? sprite.opaque_per_row[size_t(y)] : kSize) * Bytes;
-      std::memcpy(screen.data() + size_t(y) * size_t(pitch), rows.data() + size_t(y) * kSize * Bytes, n);
+      const int pixels = C == Copy::kRows     ? kSize
+                         : C == Copy::kOpaque ? sprite.opaque_per_row[size_t(y)]
+                                              : sprite.clipped_opaque_per_row[size_t(y)];
+      std::memcpy(screen.data() + size_t(y) * size_t(pitch), rows.data() + size_t(y) * kSize * Bytes,
+                  size_t(pixels) * Bytes);
     }
     benchmark::DoNotOptimize(screen.data());
     benchmark::ClobberMemory();
   }
-  Report(state);
+  Report(state, C == Copy::kClippedOpaque);
 }
 
 // The plain pixel-by-pixel loop the blitters must beat.
@@ -174,10 +190,14 @@ void BM_Naive(benchmark::State& state) {
   Report(state);
 }
 
-template <int Bytes>
+// SDL2's blit of the sprite as an RLE colour-key surface: plain (the match
+// of the opaque and mirrored forms, SDL having no mirrored blit), clipped to
+// the clipped forms' columns, or blended at 50 % surface alpha.
+template <int Bytes, Form F>
 void BM_SdlRle(benchmark::State& state) {
   const Sprite& sprite = Bytes == 2 ? Sprite16() : Sprite32();
-  const Uint32 format = Bytes == 2 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888;
+  // 32-bit as XRGB: the picture has no alpha of its own, only the surface's.
+  const Uint32 format = Bytes == 2 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, Bytes * 8, format);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kSize, Bytes * 8, format);
   if (!src || !dst) {
@@ -191,20 +211,32 @@ void BM_SdlRle(benchmark::State& state) {
       std::memcpy(row + x * Bytes, &v, Bytes);
     }
   }
-  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  if (F == kTrans50) {
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(src, 128);
+  } else {
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  }
   SDL_SetColorKey(src, SDL_TRUE, sprite.key);
   SDL_SetSurfaceRLE(src, 1);
   SDL_FillRect(dst, nullptr, 0x1111);
   SDL_BlitSurface(src, nullptr, dst, nullptr);  // the first blit codes the runs
   if (!SDL_MUSTLOCK(src) && !(src->flags & SDL_RLEACCEL)) {
-    state.SkipWithError("no RLE acceleration");
+    // SDL keeps some blends (32-bit with surface alpha) off its run-length
+    // path; the figure is then its ordinary blit of the same surface.
+    if (F != kTrans50) {
+      state.SkipWithError("no RLE acceleration");
+    } else {
+      state.SetLabel("SDL blends this surface without run-length coding");
+    }
   }
+  SDL_Rect part{F == kClip ? kClipLeft : 0, 0, F == kClip ? kClipWidth : kSize, kSize};
   for (auto _ : state) {
-    SDL_Rect at{0, 0, kSize, kSize};
-    SDL_BlitSurface(src, nullptr, dst, &at);
+    SDL_Rect at{part.x, 0, part.w, part.h};
+    SDL_BlitSurface(src, &part, dst, &at);
     benchmark::ClobberMemory();
   }
-  Report(state);
+  Report(state, F == kClip);
   SDL_FreeSurface(src);
   SDL_FreeSurface(dst);
 }
@@ -213,18 +245,24 @@ BENCHMARK(BM_Vandrel<2, kPlain>)->Name("16bit/Vandrel/opaque");
 BENCHMARK(BM_Vandrel<2, kMirror>)->Name("16bit/Vandrel/mirrored");
 BENCHMARK(BM_Vandrel<2, kClip>)->Name("16bit/Vandrel/clipped");
 BENCHMARK(BM_Vandrel<2, kTrans50>)->Name("16bit/Vandrel/trans50");
-BENCHMARK(BM_Memcpy<2, false>)->Name("16bit/memcpy/rows");
-BENCHMARK(BM_Memcpy<2, true>)->Name("16bit/memcpy/opaque_bytes");
-BENCHMARK(BM_SdlRle<2>)->Name("16bit/SDL2/rle_colorkey");
+BENCHMARK(BM_Memcpy<2, Copy::kRows>)->Name("16bit/memcpy/rows");
+BENCHMARK(BM_Memcpy<2, Copy::kOpaque>)->Name("16bit/memcpy/opaque_bytes");
+BENCHMARK(BM_Memcpy<2, Copy::kClippedOpaque>)->Name("16bit/memcpy/clipped_opaque_bytes");
+BENCHMARK(BM_SdlRle<2, kPlain>)->Name("16bit/SDL2/rle_colorkey");
+BENCHMARK(BM_SdlRle<2, kClip>)->Name("16bit/SDL2/rle_colorkey_clipped");
+BENCHMARK(BM_SdlRle<2, kTrans50>)->Name("16bit/SDL2/rle_blend50");
 BENCHMARK(BM_Naive<2, false>)->Name("16bit/naive/opaque");
 BENCHMARK(BM_Naive<2, true>)->Name("16bit/naive/trans50");
 BENCHMARK(BM_Vandrel<4, kPlain>)->Name("32bit/Vandrel/opaque");
 BENCHMARK(BM_Vandrel<4, kMirror>)->Name("32bit/Vandrel/mirrored");
 BENCHMARK(BM_Vandrel<4, kClip>)->Name("32bit/Vandrel/clipped");
 BENCHMARK(BM_Vandrel<4, kTrans50>)->Name("32bit/Vandrel/trans50");
-BENCHMARK(BM_Memcpy<4, false>)->Name("32bit/memcpy/rows");
-BENCHMARK(BM_Memcpy<4, true>)->Name("32bit/memcpy/opaque_bytes");
-BENCHMARK(BM_SdlRle<4>)->Name("32bit/SDL2/rle_colorkey");
+BENCHMARK(BM_Memcpy<4, Copy::kRows>)->Name("32bit/memcpy/rows");
+BENCHMARK(BM_Memcpy<4, Copy::kOpaque>)->Name("32bit/memcpy/opaque_bytes");
+BENCHMARK(BM_Memcpy<4, Copy::kClippedOpaque>)->Name("32bit/memcpy/clipped_opaque_bytes");
+BENCHMARK(BM_SdlRle<4, kPlain>)->Name("32bit/SDL2/rle_colorkey");
+BENCHMARK(BM_SdlRle<4, kClip>)->Name("32bit/SDL2/rle_colorkey_clipped");
+BENCHMARK(BM_SdlRle<4, kTrans50>)->Name("32bit/SDL2/rle_blend50");
 BENCHMARK(BM_Naive<4, false>)->Name("32bit/naive/opaque");
 BENCHMARK(BM_Naive<4, true>)->Name("32bit/naive/trans50");
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/headless_audio_device.h"
 #include "sound/miles_sound_driver.h"
 
 namespace {

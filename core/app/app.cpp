@@ -54,6 +54,7 @@ int App::HandleMessage(int event, int, int, int, int) {
 }
 
 int App::GetExitCode() { return exitCode_; }
+std::int64_t App::RestMicroseconds() { return 0; }
 void App::SetExitCode(int code) { exitCode_ = code; }
 
 void App::SetArguments(int argc, const char* const* argv) {
@@ -374,6 +375,12 @@ bool RunLoopTurn(int& exitCode) {
       exitCode = 0;
       return false;
     }
+  }
+  // Waiting for the window layer rather than spinning: a message (a posted
+  // close included) ends the wait at once.
+  if (ws && g_app) {
+    const std::int64_t rest = g_app->RestMicroseconds();
+    if (rest > 0) ws->WaitMessage(rest);
   }
   return true;
 }

@@ -37,6 +37,10 @@ class App {
   virtual int HandleMessage(int event, int a, int b, int c, int modifiers);
   virtual int GetExitCode();
   virtual void SetExitCode(int code);
+  // How long the message loop may wait for the next message once this turn
+  // is done, in microseconds: 0 goes on at once, as a loop that never
+  // sleeps does. A message ends the wait at once.
+  virtual std::int64_t RestMicroseconds();
 
   void ParseCommandLine();
   bool NextToken();
@@ -141,7 +145,9 @@ bool EqualsNoCase(const char* a, const char* b);
 // message arrives. Returns the program's exit code.
 int RunApplication(int argc, const char* const* argv);
 
-// One turn of the message loop: up to 25 pending messages, then RunFrame.
-// Returns false when a quit message was taken; `exitCode` is then its code.
+// One turn of the message loop: up to 25 pending messages, then RunFrame,
+// then, when the application has nothing due, a wait for the next message
+// or the next due time (RestMicroseconds). Returns false when a quit message
+// was taken; `exitCode` is then its code.
 bool RunLoopTurn(int& exitCode);
 constexpr int kMessagesPerTurn = 25;

@@ -19,6 +19,10 @@
 #include "sound/sound_driver.h"
 #include "sound/sound_info.h"
 
+static_assert(GameApplication::kEngineSoundFlags ==
+                  (SoundInfo::kExclusive | SoundInfo::kStereo | SoundInfo::kKeepRunning),
+              "the engine asks for every output feature a driver may offer");
+
 const char* const GameApplication::kInstallHint =
     "\nPlease make sure DirectX and the game are properly installed,\n"
     "and that you have at least 16 MB RAM and 32MB free hard disk space,\n";
@@ -130,6 +134,10 @@ bool GameApplication::ParseOption() {
     flags_ |= 1u;
     return true;
   }
+  if (EqualsNoCase(word, "norest")) {
+    restWhenIdle_ = false;
+    return true;
+  }
   return WinApp::ParseOption();
 }
 
@@ -149,14 +157,14 @@ void GameApplication::ConfigureVideo() {
 
 void GameApplication::ConfigureSound() {
   soundInfo_->window = MainWindowHandle();
-  soundInfo_->flags = 7;
+  soundInfo_->flags = kEngineSoundFlags;
 }
 
 void GameApplication::ConfigureMovie() {
   movieInfo_->window = MainWindowHandle();
   movieInfo_->soundDriver = soundDriver_;
   movieInfo_->videoDriver = videoDriver_;
-  movieInfo_->quality = 119;
+  movieInfo_->quality = MovieInfo::kEngineQuality;
   movieInfo_->reserved = 0;
 }
 
@@ -210,7 +218,7 @@ bool GameApplication::Init() {
     }
   }
   soundInfo_->window = MainWindowHandle();
-  soundInfo_->flags = 7;
+  soundInfo_->flags = kEngineSoundFlags;
   ConfigureSound();
   if (!soundDriver_->Init(soundInfo_)) {
     bool goOn = ShowMessage(
@@ -340,6 +348,7 @@ bool GameApplication::RunFrame() {
     UpdateEngine(framePeriod_);
     Update();
     ++frameNumber_;
+    drawnSinceUpdate_ = false;
   } else {
     Idle();
   }
@@ -349,7 +358,26 @@ bool GameApplication::RunFrame() {
   }
   Draw();
   skippedDraws_ = 0;
+  drawnSinceUpdate_ = true;
   return true;
+}
+
+std::int64_t GameApplication::RestMicroseconds() {
+  if (!restWhenIdle_ || !IsRunning() || quitRequest_ || pauseToggleRequest_ || !frameTimer_ || !pauseTimer_ ||
+      frameNumber_ <= 0) {
+    return 0;
+  }
+  const std::int64_t period = framePeriod_;
+  // An update runs once its timer has passed the due time, hence the one
+  // microsecond more.
+  if (paused_) {
+    const std::int64_t wait = lastPausedUpdate_ + period - pauseTimer_->ElapsedMicroseconds() + 1;
+    return wait > 0 ? wait : 0;
+  }
+  if (!drawnSinceUpdate_) return 0;
+  const std::int64_t due = period * static_cast<std::int64_t>(frameNumber_);
+  const std::int64_t wait = due - frameTimer_->ElapsedMicroseconds() + 1;
+  return wait > 0 ? wait : 0;
 }
 
 void GameApplication::UpdateEngine(int elapsedUs) {

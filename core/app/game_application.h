@@ -24,6 +24,13 @@ class PixelBuffer;
 
 // The record handed to an optional movie player.
 struct MovieInfo {
+  // The setting the engine hands a movie player with its record. The value is
+  // the movie library's own word: the engine passes it on and never reads it,
+  // and no player of this system looks at it (the movie widgets of
+  // sound/movie/ drive their own decoder), so only its place in the record is
+  // kept.
+  static constexpr std::int32_t kEngineQuality = 119;
+
   void* window = nullptr;
   SoundDriver* soundDriver = nullptr;
   VideoDriver* videoDriver = nullptr;
@@ -53,6 +60,13 @@ class GameApplication : public SingleWinApp {
   void Exit() override;
   bool ParseOption() override;
   int HandleMessage(int event, int a, int b, int c, int modifiers) override;
+  // The rest rule: once the picture of the last update has been drawn and
+  // no update is due, the loop waits for the next message or the next due
+  // update (while paused: the next paused update) instead of turning at
+  // once. It holds however Draw presents, with or without the wait for the
+  // vertical blank, since it looks only at what RunFrame did: a turn that
+  // drew its picture and has no update due has nothing left to do.
+  std::int64_t RestMicroseconds() override;
 
   virtual void ConfigureVideo();
   virtual void ConfigureSound();
@@ -78,6 +92,10 @@ class GameApplication : public SingleWinApp {
   void UpdateEngine(int elapsedUs);
   void SetFrameRate(float updatesPerSecond);
   void RequestQuit() { quitRequest_ = true; }
+  // The one switch of the rest rule; off, the loop turns without ever
+  // waiting, as the original's did (the option "norest" turns it off too).
+  void SetRestWhenIdle(bool rest) { restWhenIdle_ = rest; }
+  bool GetRestWhenIdle() const { return restWhenIdle_; }
 
   VideoInfo* GetVideoInfo() const { return videoInfo_; }
   VideoDriver* GetVideoDriver() const { return videoDriver_; }
@@ -97,6 +115,12 @@ class GameApplication : public SingleWinApp {
 
   // The shared tail of the start-up messages.
   static const char* const kInstallHint;
+  // The sound output the engine asks for before the game's ConfigureSound
+  // hook has its say: exclusive access, stereo, and the device kept running
+  // while idle, the richest output a driver may offer. A game that wants
+  // less (this one asks for shared mono output) writes its own flags in the
+  // hook, which runs after the engine's defaults.
+  static constexpr std::uint32_t kEngineSoundFlags = 7;
 
  protected:
   // How each engine object is made. A derived class (or a test) may make
@@ -142,6 +166,8 @@ class GameApplication : public SingleWinApp {
   int skippedDraws_ = 0;
   int maxSkippedDraws_ = 4;
   std::int64_t lastPausedUpdate_ = 0;
+  bool restWhenIdle_ = true;
+  bool drawnSinceUpdate_ = false;  // the picture shows the last update
   ResourceCache resourceCache_;
 };
 

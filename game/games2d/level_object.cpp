@@ -2,7 +2,7 @@
 
 #include "core/file.h"
 #include "core/geometry.h"
-#include "graphics/tiles/tile_io.h"
+#include "core/le_fields.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 // the name is refused (name left empty).
 bool ReadName(File* f, char* name) {
   char stored[TileObject::kPathSize];
-  if (!tile_io::Bytes(f, stored, sizeof stored)) return false;
+  if (!le::Bytes(f, stored, sizeof stored)) return false;
   stored[sizeof stored - 1] = 0;
   name[0] = 0;
   if (stored[0] == 0) return true;
@@ -41,9 +41,9 @@ LevelObject::~LevelObject() = default;
 
 bool LevelObject::WriteValues(File* stream) const {
   bool ok = true;
-  for (uint32_t v : values) ok = tile_io::PutU32(stream, v) && ok;
-  ok = tile_io::PutF32(stream, points) && ok;
-  ok = tile_io::PutF32(stream, health) && ok;
+  for (uint32_t v : values) ok = le::WriteU32(stream, v) && ok;
+  ok = le::WriteF32(stream, points) && ok;
+  ok = le::WriteF32(stream, health) && ok;
   return ok;
 }
 
@@ -51,9 +51,9 @@ bool LevelObject::WriteValues(File* stream) const {
 // so a short file keeps what the object had.
 bool LevelObject::ReadValues(File* stream) {
   for (uint32_t& v : values) {
-    if (!tile_io::U32(stream, &v)) return false;
+    if (!le::U32(stream, &v)) return false;
   }
-  return tile_io::F32(stream, &points) && tile_io::F32(stream, &health);
+  return le::F32(stream, &points) && le::F32(stream, &health);
 }
 
 bool LevelObject::Write(File* stream) {
@@ -85,8 +85,8 @@ bool LevelPictureObject::Write(File* stream) {
   if (!stream) return false;
   bool ok = LevelObject::Write(stream);
   for (const char* name : pictureNames) ok = WriteName(stream, name) && ok;
-  ok = tile_io::PutF32(stream, lift) && ok;
-  ok = tile_io::PutU32(stream, static_cast<uint32_t>(lifeFrames)) && ok;
+  ok = le::WriteF32(stream, lift) && ok;
+  ok = le::WriteU32(stream, static_cast<uint32_t>(lifeFrames)) && ok;
   return ok;
 }
 
@@ -94,8 +94,8 @@ bool LevelPictureObject::Read(File* stream) {
   if (!stream) return false;
   bool ok = LevelObject::Read(stream);
   for (char* name : pictureNames) ok = ReadName(stream, name) && ok;
-  ok = tile_io::F32(stream, &lift) && ok;
-  ok = tile_io::I32(stream, &lifeFrames) && ok;
+  ok = le::F32(stream, &lift) && ok;
+  ok = le::I32(stream, &lifeFrames) && ok;
   lifeLeft = lifeFrames;
   return ok;
 }
@@ -131,15 +131,15 @@ LevelItem::~LevelItem() { followed.Release(); }
 bool LevelItem::Write(File* stream) {
   if (!stream) return false;
   bool ok = LevelObject::Write(stream);
-  ok = tile_io::PutU32(stream, static_cast<uint32_t>(param1)) && ok;
-  ok = tile_io::PutU32(stream, static_cast<uint32_t>(param2)) && ok;
+  ok = le::WriteU32(stream, static_cast<uint32_t>(param1)) && ok;
+  ok = le::WriteU32(stream, static_cast<uint32_t>(param2)) && ok;
   return ok;
 }
 
 bool LevelItem::Read(File* stream) {
   if (!stream) return false;
   bool ok = LevelObject::Read(stream);
-  ok = tile_io::I32(stream, &param1) && ok;
-  ok = tile_io::I32(stream, &param2) && ok;
+  ok = le::I32(stream, &param1) && ok;
+  ok = le::I32(stream, &param2) && ok;
   return ok;
 }

@@ -7,7 +7,7 @@
 #include "core/file.h"
 #include "game/games2d/level_object.h"
 #include "graphics/resources/resource_cache.h"
-#include "graphics/tiles/tile_io.h"
+#include "core/le_fields.h"
 #include "graphics/tiles/tile_world_view.h"
 
 namespace {
@@ -22,8 +22,8 @@ struct ListRecord {
 };
 
 bool ReadRecord(File* list, ListRecord* r) {
-  if (!tile_io::F32(list, &r->x) || !tile_io::F32(list, &r->y) || !tile_io::U32(list, &r->link) ||
-      !tile_io::Bytes(list, r->file, sizeof r->file)) {
+  if (!le::F32(list, &r->x) || !le::F32(list, &r->y) || !le::U32(list, &r->link) ||
+      !le::Bytes(list, r->file, sizeof r->file)) {
     return false;
   }
   // Nothing in the file promises a terminator inside the field.
@@ -46,7 +46,7 @@ void LoadObject(File* list, TileLayer* layer, const ListRecord& record, const Ti
   File file;
   if (!file.Open(full, "rb")) return;
   uint32_t type = 0;
-  tile_io::U32(&file, &type);
+  le::U32(&file, &type);
   SharedRef<TileObject> object(MakeTileLevelObject(params.types, type));
   if (!object) return;
   // A short or damaged record leaves the object with its defaults.
@@ -75,14 +75,14 @@ void ReadObjectList(File* list, TileWorldView* view, const TileLevelParams& para
                     const TileLevelHero& out) {
   for (int block = 0; block < kBlockCount; ++block) {
     uint32_t layerNumber = 0;
-    if (!tile_io::U32(list, &layerNumber)) return;
+    if (!le::U32(list, &layerNumber)) return;
     if (layerNumber == 0) continue;
     SharedRef<TileLayer> layer;
     if (layerNumber <= static_cast<uint32_t>(TileWorldView::kLayerSlots)) {
       view->GetLayer(&layer, static_cast<int>(layerNumber) - 1);
     }
     int32_t count = 0;
-    if (!tile_io::I32(list, &count)) return;
+    if (!le::I32(list, &count)) return;
     if (!layer && count > 0) {
       std::fprintf(stderr,
                    "Wendel Tales: %s: block %d names layer %u, which the level does not have; "

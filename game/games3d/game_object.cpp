@@ -6,7 +6,7 @@
 
 #include "core/file.h"
 #include "core/geometry.h"
-#include "graphics/scene3d/model_read.h"
+#include "core/le_fields.h"
 
 namespace {
 
@@ -65,9 +65,9 @@ void GameObject::SetType(int t) { type = t; }
 void GameObject::Read(File* stream) {
   uint8_t record[kRecordBytes] = {};
   if (stream) stream->Read(record, kRecordBytes, nullptr);
-  type = static_cast<int32_t>(model_read::LeU32(record));
-  position.Set(model_read::LeF32(record + 4), model_read::LeF32(record + 8),
-               model_read::LeF32(record + 12));
+  type = static_cast<int32_t>(le::GetU32(record));
+  position.Set(le::GetF32(record + 4), le::GetF32(record + 8),
+               le::GetF32(record + 12));
 }
 
 void GameObject::Write(File* stream) {

@@ -6,16 +6,16 @@
 #include <cstring>
 
 #include "core/file.h"
+#include "core/le_fields.h"
 #include "game/games3d/game_object.h"
 #include "game/games3d/world3d.h"
-#include "graphics/scene3d/model_read.h"
 
 namespace {
 
 constexpr int kHeaderBytes = 16;
 constexpr int kTypeIdBytes = 4;
 
-int32_t LoadI32(const uint8_t* p) { return static_cast<int32_t>(model_read::LeU32(p)); }
+int32_t LoadI32(const uint8_t* p) { return static_cast<int32_t>(le::GetU32(p)); }
 
 // Reads n bytes when the file still holds them.
 bool Take(File* f, uint8_t* out, int n, int64_t* left) {
@@ -34,7 +34,7 @@ bool World3D::ReadLevel(File* f, int newLevel) {
   level = newLevel;
   ClearObjects();
   if (!f) return false;
-  int64_t left = model_read::Remaining(f);
+  int64_t left = le::Remaining(f);
   if (!ReadGridBounded(f, &left)) return false;
   lost = false;
   won = false;
@@ -42,7 +42,7 @@ bool World3D::ReadLevel(File* f, int newLevel) {
 }
 
 bool World3D::ReadGrid(File* f) {
-  int64_t left = model_read::Remaining(f);
+  int64_t left = le::Remaining(f);
   return ReadGridBounded(f, &left);
 }
 
@@ -52,8 +52,8 @@ bool World3D::ReadGridBounded(File* f, int64_t* left) {
   if (!Take(f, header, kHeaderBytes, left)) return false;
   const int32_t newColumns = LoadI32(header);
   const int32_t newRows = LoadI32(header + 4);
-  const float w = model_read::LeF32(header + 8);
-  const float d = model_read::LeF32(header + 12);
+  const float w = le::GetF32(header + 8);
+  const float d = le::GetF32(header + 12);
   if (newColumns < 1 || newColumns > kMaxColumns || newRows < 1) return false;
   // Every cell record must be in the file before the grid is made.
   const int64_t cellBytes = int64_t{newRows} * newColumns * GroundCell::kRecordBytes;

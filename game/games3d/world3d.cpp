@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "core/random.h"
 #include "game/games3d/game_object.h"
 #include "graphics/pixel_buffer.h"
 #include "graphics/resources/image.h"
@@ -173,6 +174,15 @@ void World3D::UpdateObjects() {
     n->object->Update(this);
   }
   SortSprites();
+}
+
+void World3D::ShakeCamera(int n) {
+  const int shakeX = Rand() % 1000;
+  const int shakeY = Rand() % 1000;
+  float* t = camera.Row(3);
+  t[0] += static_cast<float>(shakeX) * 0.00005f - 0.025f;
+  t[1] += static_cast<float>(shakeY) * 0.00005f - 0.025f;
+  t[2] += static_cast<float>(n) * 0.025f;
 }
 
 void World3D::SortSprites() { SortList(&spriteList); }

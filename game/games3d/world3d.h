@@ -192,6 +192,10 @@ class World3D {
   // equal z keeping their order. Only the node payloads move.
   void SortSprites();
   void SortModels();
+  // The camera shaken for one update with strength n (not 0): x and y each
+  // move by a random step within +-0.025 (two draws, x first), z by
+  // n x 0.025.
+  void ShakeCamera(int n);
 
   // --- the type table and resources ---
   // Copies the game's static table; the copy's object column starts empty.

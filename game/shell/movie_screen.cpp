@@ -5,7 +5,7 @@
 #include "graphics/resources/animation.h"
 #include "graphics/ui/graphics_manager.h"
 #include "graphics/ui/sprite.h"
-#include "sound/bink_movie_object.h"
+#include "sound/movie/bink_movie_object.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "graphics/video/direct3d_video_driver.h"
 #include "graphics/video/dirty_rects.h"
 #include "graphics/video/video_info.h"
-#include "sound/bink_movie_object.h"
+#include "sound/movie/bink_movie_object.h"
 #include "sound/miles_sound_driver.h"
 #include "sound/sound_driver.h"
 #include "sound/sound_info.h"

@@ -66,16 +66,16 @@ void Animation::Clear() {
 }
 
 bool Animation::ReadHeader(File* stream) {
-  return rr::I32(stream, &width_) && rr::I32(stream, &height_) && rr::I16(stream, &boundsLeft_) &&
-         rr::I16(stream, &boundsTop_) && rr::I32(stream, &frameDuration_) &&
-         rr::I32(stream, &frameCount_) && rr::U16(stream, &playMode_) &&
-         rr::U8(stream, &loopStart_) && rr::U8(stream, &loopEnd_);
+  return le::I32(stream, &width_) && le::I32(stream, &height_) && le::I16(stream, &boundsLeft_) &&
+         le::I16(stream, &boundsTop_) && le::I32(stream, &frameDuration_) &&
+         le::I32(stream, &frameCount_) && le::U16(stream, &playMode_) &&
+         le::U8(stream, &loopStart_) && le::U8(stream, &loopEnd_);
 }
 
 bool Animation::Read(File* stream, File* imageStream) {
   char signature[6];
   bool ok = false;
-  if (stream && rr::Bytes(stream, signature, 6)) {
+  if (stream && le::Bytes(stream, signature, 6)) {
     if (std::memcmp(signature, "QVA99b", 6) == 0) {
       ok = ReadBody(stream, stream);
     } else if (std::memcmp(signature, "QWA99b", 6) == 0) {
@@ -88,9 +88,9 @@ bool Animation::Read(File* stream, File* imageStream) {
 
 bool Animation::ReadBody(File* stream, File* imageStream) {
   Clear();
-  if (!stream || !ReadHeader(stream) || !rr::Skip(stream, 4)) return false;
+  if (!stream || !ReadHeader(stream) || !le::Skip(stream, 4)) return false;
   const int32_t count = frameCount_;
-  if (count < 0 || count * kMinFrameRecord > rr::Remaining(stream)) {
+  if (count < 0 || count * kMinFrameRecord > le::Remaining(stream)) {
     frameCount_ = 0;
     return false;
   }
@@ -106,8 +106,8 @@ bool Animation::ReadBody(File* stream, File* imageStream) {
   for (int32_t f = 0; f < count; ++f) {
     AnimationFrame& frame = frames[f];
     int32_t cels = 0;
-    if (!rr::I32(stream, &cels) || !rr::Skip(stream, 4)) return false;
-    if (cels < 0 || cels * kMinCelRecord > rr::Remaining(stream)) return false;
+    if (!le::I32(stream, &cels) || !le::Skip(stream, 4)) return false;
+    if (cels < 0 || cels * kMinCelRecord > le::Remaining(stream)) return false;
     if (cels > 0) {
       frame.cels.Reset(new (std::nothrow) AnimationCel[cels]);
       if (!frame.cels) return false;
@@ -116,8 +116,8 @@ bool Animation::ReadBody(File* stream, File* imageStream) {
     for (int32_t c = 0; c < cels; ++c) {
       AnimationCel& cel = frame.cels[c];
       int16_t nameLength = 0;
-      if (!rr::I32(stream, &cel.x) || !rr::I32(stream, &cel.y) || !rr::I32(stream, &cel.flags) ||
-          !rr::Skip(stream, 4) || !rr::I16(stream, &nameLength)) {
+      if (!le::I32(stream, &cel.x) || !le::I32(stream, &cel.y) || !le::I32(stream, &cel.flags) ||
+          !le::Skip(stream, 4) || !le::I16(stream, &nameLength)) {
         return false;
       }
       char name[kMaxResourceName];
@@ -155,7 +155,7 @@ bool Animation::ReadCompact(File* stream) {
   Clear();
   if (!stream || !ReadHeader(stream)) return false;
   const int32_t count = frameCount_;
-  if (count < 0 || count * kMinCompactFrame > rr::Remaining(stream)) {
+  if (count < 0 || count * kMinCompactFrame > le::Remaining(stream)) {
     Clear();
     return false;
   }
@@ -170,7 +170,7 @@ bool Animation::ReadCompact(File* stream) {
   for (int32_t f = 0; f < count; ++f) {
     AnimationFrame& frame = frames[f];
     int32_t cels = 0;
-    if (!rr::I32(stream, &cels) || cels < 0 || cels * kMinCompactCel > rr::Remaining(stream)) {
+    if (!le::I32(stream, &cels) || cels < 0 || cels * kMinCompactCel > le::Remaining(stream)) {
       Clear();
       return false;
     }
@@ -184,7 +184,7 @@ bool Animation::ReadCompact(File* stream) {
     frame.celCount = cels;
     for (int32_t c = 0; c < cels; ++c) {
       AnimationCel& cel = frame.cels[c];
-      if (!rr::I32(stream, &cel.x) || !rr::I32(stream, &cel.y) || !rr::I32(stream, &cel.flags)) {
+      if (!le::I32(stream, &cel.x) || !le::I32(stream, &cel.y) || !le::I32(stream, &cel.flags)) {
         Clear();
         return false;
       }

@@ -29,7 +29,7 @@ Font::~Font() = default;
 
 bool Font::Read(File* stream, File* glyphStream, File* imageStream) {
   char signature[6];
-  if (!stream || !rr::Bytes(stream, signature, 6)) return false;
+  if (!stream || !le::Bytes(stream, signature, 6)) return false;
   if (std::memcmp(signature, "QVF99e", 6) == 0) return ReadBody(stream, stream, stream);
   if (std::memcmp(signature, "QWF99e", 6) == 0) return ReadBody(stream, glyphStream, imageStream);
   return false;
@@ -46,9 +46,9 @@ bool Font::ReadBody(File* stream, File* glyphStream, File* imageStream) {
   if (!stream) return false;
   int16_t styles = 0;
   int32_t glyphs = 0;
-  if (!rr::I16(stream, &styles) || !rr::I16(stream, &tabWidth_) || !rr::I32(stream, &charWidth_) ||
-      !rr::I32(stream, &charHeight_) || !rr::I32(stream, &frameDuration_) ||
-      !rr::I32(stream, &glyphs) || !rr::U32(stream, &flags_)) {
+  if (!le::I16(stream, &styles) || !le::I16(stream, &tabWidth_) || !le::I32(stream, &charWidth_) ||
+      !le::I32(stream, &charHeight_) || !le::I32(stream, &frameDuration_) ||
+      !le::I32(stream, &glyphs) || !le::U32(stream, &flags_)) {
     return false;
   }
   // Counts the rest of the file cannot hold are refused before anything is
@@ -57,12 +57,12 @@ bool Font::ReadBody(File* stream, File* glyphStream, File* imageStream) {
   if (styles < 0 || glyphs < 0) return false;
   const int64_t cells = static_cast<int64_t>(styles) * glyphs;
   const int64_t needed = 8 * static_cast<int64_t>(styles) + 8 * cells + 2 * static_cast<int64_t>(glyphs);
-  if (needed > rr::Remaining(stream)) return false;
+  if (needed > le::Remaining(stream)) return false;
 
   std::vector<int32_t> offsetY(styles), lineHeight(styles), offsetX(cells), advance(cells);
   for (auto* table : {&offsetY, &lineHeight, &offsetX, &advance}) {
     for (int32_t& v : *table) {
-      if (!rr::I32(stream, &v)) return false;
+      if (!le::I32(stream, &v)) return false;
     }
   }
   styleOffsetY_ = std::move(offsetY);
@@ -76,7 +76,7 @@ bool Font::ReadBody(File* stream, File* glyphStream, File* imageStream) {
   const bool glyphsInline = glyphStream && glyphStream->IsOpen();
   for (int32_t g = 0; g < glyphs; ++g) {
     uint16_t nameLength = 0;
-    if (!rr::U16(stream, &nameLength)) break;  // the rest of the glyphs stay empty
+    if (!le::U16(stream, &nameLength)) break;  // the rest of the glyphs stay empty
     char name[kMaxResourceName];
     rr::NameResult named = rr::Name(stream, nameLength, name, sizeof name);
     if (named == rr::NameResult::kBad) break;

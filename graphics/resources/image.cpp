@@ -4,6 +4,7 @@
 #include <new>
 
 #include "blit/vandrel.h"
+#include "core/le_fields.h"
 #include "graphics/resources/image_source.h"
 
 namespace {
@@ -11,11 +12,6 @@ namespace {
 constexpr char kSignature[6] = {'Q', 'W', 'I', '9', '8', 'k'};
 constexpr int kHeaderBytes = 24;
 constexpr int kPaletteBytes = 1024;
-
-int32_t I32(const uint8_t* p) {
-  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                              uint32_t{p[3]} << 24);
-}
 
 // Bytes per pixel that each colour format stores; 0 for unknown formats.
 int BytesForColourFormat(int colourFormat) {
@@ -73,9 +69,9 @@ bool Image::ReadBody(ImageSource& source, Form form) {
   Reset();
   uint8_t header[kHeaderBytes];
   if (!source.Read(header, kHeaderBytes)) return false;
-  const int32_t w = I32(header), h = I32(header + 4), s = I32(header + 8);
-  const uint32_t f = static_cast<uint32_t>(I32(header + 12));
-  const int32_t size = I32(header + 16);
+  const int32_t w = le::GetI32(header), h = le::GetI32(header + 4), s = le::GetI32(header + 8);
+  const uint32_t f = static_cast<uint32_t>(le::GetI32(header + 12));
+  const int32_t size = le::GetI32(header + 16);
   const int bytesPerPixel = static_cast<int>(f & 0x1F);
   const int colourFormat = static_cast<int>((f >> 5) & 0x1F);
   // A refused header still has its record consumed when its sizes allow,

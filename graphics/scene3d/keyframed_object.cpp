@@ -6,7 +6,7 @@
 #include "core/file.h"
 #include "graphics/scene3d/lod_model.h"
 #include "graphics/scene3d/material.h"
-#include "graphics/scene3d/model_read.h"
+#include "core/le_fields.h"
 
 namespace {
 constexpr uint16_t kTagVertexBlock = 0x4C4D;  // "ML"
@@ -16,17 +16,17 @@ constexpr uint16_t kTagVertexBlock = 0x4C4D;  // "ML"
 
 bool Key::Read(File* stream) {
   uint8_t b[kRecordBytes];
-  if (!model_read::Bytes(stream, b, kRecordBytes)) return false;
-  time = model_read::LeF32(b);
-  for (int i = 0; i < 16; ++i) matrix.m[i] = model_read::LeF32(b + 4 + 4 * i);
+  if (!le::Bytes(stream, b, kRecordBytes)) return false;
+  time = le::GetF32(b);
+  for (int i = 0; i < 16; ++i) matrix.m[i] = le::GetF32(b + 4 + 4 * i);
   for (int i = 0; i < 3; ++i) {
-    axis[i] = model_read::LeF32(b + 68 + 4 * i);
-    scale[i] = model_read::LeF32(b + 84 + 4 * i);
-    scaleRate[i] = model_read::LeF32(b + 96 + 4 * i);
-    offset[i] = model_read::LeF32(b + 108 + 4 * i);
-    offsetRate[i] = model_read::LeF32(b + 120 + 4 * i);
+    axis[i] = le::GetF32(b + 68 + 4 * i);
+    scale[i] = le::GetF32(b + 84 + 4 * i);
+    scaleRate[i] = le::GetF32(b + 96 + 4 * i);
+    offset[i] = le::GetF32(b + 108 + 4 * i);
+    offsetRate[i] = le::GetF32(b + 120 + 4 * i);
   }
-  spin = model_read::LeF32(b + 80);
+  spin = le::GetF32(b + 80);
   flag = b[132];
   return true;
 }
@@ -61,7 +61,7 @@ KeyframedObject::~KeyframedObject() = default;
 bool KeyframedObject::Read(File* stream, MaterialLibrary*, LodCell* cell, Matrix4* placement,
                            uint32_t vertexTotal) {
   int16_t parentObject = -1, parentNode = -1;
-  if (!model_read::I16(stream, &parentObject) || !model_read::I16(stream, &parentNode)) {
+  if (!le::I16(stream, &parentObject) || !le::I16(stream, &parentNode)) {
     return false;
   }
   parent = placement;
@@ -70,16 +70,16 @@ bool KeyframedObject::Read(File* stream, MaterialLibrary*, LodCell* cell, Matrix
     // at a matrix that is not evaluated first or does not exist.
     if (const Matrix4* m = cell->GetNodeMatrix(parentObject, parentNode)) parent = m;
   }
-  if (!model_read::Floats(stream, restMatrix.m, 16)) return false;
+  if (!le::Floats(stream, restMatrix.m, 16)) return false;
   uint16_t k = 0;
-  if (!model_read::U16(stream, &value1) || !model_read::U16(stream, &value2) ||
-      !model_read::I16(stream, &channel) || !model_read::U16(stream, &k)) {
+  if (!le::U16(stream, &value1) || !le::U16(stream, &value2) ||
+      !le::I16(stream, &channel) || !le::U16(stream, &k)) {
     return false;
   }
   keys.Release();
   keyCount = 0;
   if (k > 0) {
-    if (!model_read::Fits(stream, k, Key::kRecordBytes)) return false;
+    if (!le::Fits(stream, k, Key::kRecordBytes)) return false;
     keys.Reset(new Key[k]);
     if (!keys) return false;
     for (uint16_t i = 0; i < k; ++i) {
@@ -95,12 +95,12 @@ bool KeyframedObject::Read(File* stream, MaterialLibrary*, LodCell* cell, Matrix
   int64_t low = 0xFFFF, high = 0;
   for (;;) {
     uint16_t tag = 0;
-    if (!model_read::U16(stream, &tag)) return false;
+    if (!le::U16(stream, &tag)) return false;
     if (tag != kTagVertexBlock) break;
     char name[256];
     int32_t first = 0, count = 0;
-    if (!ReadCString(stream, name, sizeof name) || !model_read::I32(stream, &first) ||
-        !model_read::I32(stream, &count)) {
+    if (!ReadCString(stream, name, sizeof name) || !le::I32(stream, &first) ||
+        !le::I32(stream, &count)) {
       return false;
     }
     const int64_t total = vertexTotal;

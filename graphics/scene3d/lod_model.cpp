@@ -5,7 +5,7 @@
 
 #include "core/file.h"
 #include "graphics/scene3d/material.h"
-#include "graphics/scene3d/model_read.h"
+#include "core/le_fields.h"
 #include "graphics/video/video_driver.h"
 
 namespace {
@@ -23,35 +23,35 @@ LodObject::~LodObject() = default;
 
 bool LodObject::Read(File* stream, MaterialLibrary* library, LodCell* cell, Matrix4* placement) {
   uint32_t v = 0, n = 0, unused1 = 0, p = 0, unused2 = 0;
-  if (!model_read::U32(stream, &v) || !model_read::U32(stream, &n) ||
-      !model_read::U32(stream, &unused1) || !model_read::U32(stream, &p) ||
-      !model_read::U32(stream, &unused2)) {
+  if (!le::U32(stream, &v) || !le::U32(stream, &n) ||
+      !le::U32(stream, &unused1) || !le::U32(stream, &p) ||
+      !le::U32(stream, &unused2)) {
     return false;
   }
   // Parts index vertices with 16 bits; more could not be reached.
-  if (v > 0xFFFF || !model_read::Fits(stream, v, kVertexBytes)) return false;
+  if (v > 0xFFFF || !le::Fits(stream, v, kVertexBytes)) return false;
   SharedRef<Vertex3D[]> vertices;
   if (v > 0) {
     std::vector<uint8_t> block(static_cast<size_t>(v) * kVertexBytes);
-    if (!model_read::Bytes(stream, block.data(), static_cast<int>(block.size()))) return false;
+    if (!le::Bytes(stream, block.data(), static_cast<int>(block.size()))) return false;
     vertices.Reset(new Vertex3D[v]);
     if (!vertices) return false;
     for (uint32_t i = 0; i < v; ++i) {
       const uint8_t* b = block.data() + static_cast<size_t>(i) * kVertexBytes;
       Vertex3D& out = vertices[i];
-      out.x = model_read::LeF32(b);
-      out.y = model_read::LeF32(b + 4);
-      out.z = model_read::LeF32(b + 8);
-      out.reserved = model_read::LeU32(b + 12);
-      out.u = model_read::LeF32(b + 24);
-      out.v = model_read::LeF32(b + 28);
+      out.x = le::GetF32(b);
+      out.y = le::GetF32(b + 4);
+      out.z = le::GetF32(b + 8);
+      out.reserved = le::GetU32(b + 12);
+      out.u = le::GetF32(b + 24);
+      out.v = le::GetF32(b + 28);
       // Models are drawn unshaded whatever colours the file holds.
       out.diffuse = 0xFFFFFFFFu;
       out.specular = 0xFF000000u;
     }
   }
 
-  if (!model_read::Fits(stream, n, KeyframedObject::kMinRecordBytes)) return false;
+  if (!le::Fits(stream, n, KeyframedObject::kMinRecordBytes)) return false;
   nodes.Release();
   nodeCount = 0;
   nodesRead = 0;
@@ -65,7 +65,7 @@ bool LodObject::Read(File* stream, MaterialLibrary* library, LodCell* cell, Matr
     }
   }
 
-  if (!model_read::Fits(stream, p, kMinPartBytes)) return false;
+  if (!le::Fits(stream, p, kMinPartBytes)) return false;
   if (p > 0) {
     std::vector<MeshPart> parts(p);
     for (uint32_t i = 0; i < p; ++i) {
@@ -109,13 +109,13 @@ LodCell::~LodCell() = default;
 
 bool LodCell::Read(File* stream, MaterialLibrary* library, Matrix4* placement) {
   uint16_t k = 0;
-  if (!model_read::U16(stream, &k)) return false;
+  if (!le::U16(stream, &k)) return false;
   objects.Release();
   order.Release();
   objectCount = 0;
   objectsRead = 0;
   if (k == 0) return true;
-  if (k > 0x7FFF || !model_read::Fits(stream, k, LodObject::kMinRecordBytes)) return false;
+  if (k > 0x7FFF || !le::Fits(stream, k, LodObject::kMinRecordBytes)) return false;
   objects.Reset(new LodObject[k]);
   if (!objects) return false;
   objectCount = static_cast<int16_t>(k);
@@ -181,7 +181,7 @@ bool LodModel::ReadChunks(File* stream, MaterialLibrary* library) {
   bool result = false;
   for (;;) {
     uint16_t tag = 0;
-    if (!model_read::U16(stream, &tag) || tag == 0) break;
+    if (!le::U16(stream, &tag) || tag == 0) break;
     if (tag == kTagMaterial) {
       if (!library->ReadMaterial(stream)) break;
       continue;
@@ -199,20 +199,20 @@ bool LodModel::Read(File* stream, MaterialLibrary* library) {
   cellsPerLevel = levelCount = 0;
   chosenCell = chosenLevel = 0;
   uint16_t unused = 0, a = 0, b = 0;
-  if (!model_read::U16(stream, &unused) || !model_read::U16(stream, &a) ||
-      !model_read::U16(stream, &b) || !model_read::F32(stream, &extra)) {
+  if (!le::U16(stream, &unused) || !le::U16(stream, &a) ||
+      !le::U16(stream, &b) || !le::F32(stream, &extra)) {
     return false;
   }
   // The sizes are kept in bytes; a grid the fields cannot describe, or none
   // at all, is refused.
   if (a == 0 || b == 0 || a > kMaxGrid || b > kMaxGrid) return false;
-  if (!model_read::Fits(stream, int64_t{a} * b, 2)) return false;
+  if (!le::Fits(stream, int64_t{a} * b, 2)) return false;
   AllocateGrid(b, a);
   if (!cells) return false;
   for (int cell = 0; cell < a; ++cell) {
     for (int level = 0; level < b; ++level) {
       uint16_t tag = 0;
-      if (!model_read::U16(stream, &tag)) return false;
+      if (!le::U16(stream, &tag)) return false;
       if (tag != kTagCell) continue;
       if (!GetCell(level, cell)->Read(stream, library, &placement)) return false;
     }

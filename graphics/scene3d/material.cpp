@@ -6,7 +6,7 @@
 
 #include "core/file.h"
 #include "graphics/resources/image.h"
-#include "graphics/scene3d/model_read.h"
+#include "core/le_fields.h"
 #include "graphics/video/video_driver.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr int kPaletteBytes = 256 * 3;
 
 bool ReadPalette(File* stream, Colour* out) {
   uint8_t rgb[kPaletteBytes];
-  if (!model_read::Bytes(stream, rgb, kPaletteBytes)) return false;
+  if (!le::Bytes(stream, rgb, kPaletteBytes)) return false;
   for (int i = 0; i < 256; ++i) {
     out[i].red = rgb[3 * i];
     out[i].green = rgb[3 * i + 1];
@@ -38,20 +38,20 @@ struct TextureHeader {
 
 bool ReadTextureHeader(File* stream, TextureHeader* h) {
   int16_t first = 0, kind = 0, width = 0, height = 0;
-  if (!model_read::I16(stream, &first)) return false;
+  if (!le::I16(stream, &first)) return false;
   if (first == kTextureMarker) {
-    if (!model_read::I16(stream, &kind) || !model_read::I16(stream, &width)) return false;
+    if (!le::I16(stream, &kind) || !le::I16(stream, &width)) return false;
   } else {
     width = first;
   }
-  if (!model_read::I16(stream, &height)) return false;
+  if (!le::I16(stream, &height)) return false;
   h->kind = kind;
   h->width = width;
   h->height = height;
   h->levelCount = 1;
   if (kind == 3) {
     int16_t levels = 0;
-    if (!model_read::I16(stream, &levels)) return false;
+    if (!le::I16(stream, &levels)) return false;
     h->levelCount = levels > 0 ? levels : 0;
   }
   return true;
@@ -141,10 +141,10 @@ bool Texture::Read(File* stream, bool key) {
   if (bytes < 0) {
     // A picture without pixels; its record is still passed over so that
     // what follows reads in place.
-    model_read::Skip(stream, BadTextureBytes(h));
+    le::Skip(stream, BadTextureBytes(h));
     return false;
   }
-  if (bytes > model_read::Remaining(stream)) return false;
+  if (bytes > le::Remaining(stream)) return false;
   // Levels that halve down to nothing carry no pixels and are left out.
   int usable = 0;
   for (int w = h.width, hh = h.height; usable < h.levelCount && w > 0 && hh > 0; w /= 2, hh /= 2) {
@@ -181,7 +181,7 @@ bool Texture::Read(File* stream, bool key) {
     const int pairBytes = h.kind == 1 ? 2 : 1;
     row.resize(static_cast<size_t>(w) * pairBytes);
     for (int y = 0; y < hh; ++y) {
-      if (!model_read::Bytes(stream, row.data(), static_cast<int>(row.size()))) {
+      if (!le::Bytes(stream, row.data(), static_cast<int>(row.size()))) {
         Clear();
         return false;
       }
@@ -193,12 +193,12 @@ bool Texture::Read(File* stream, bool key) {
         std::memcpy(dst, row.data(), static_cast<size_t>(w));
       }
     }
-    if (h.kind == 3 && !model_read::Skip(stream, 16)) {
+    if (h.kind == 3 && !le::Skip(stream, 16)) {
       Clear();
       return false;
     }
   }
-  if (h.kind == 3 && !model_read::Skip(stream, 16)) {
+  if (h.kind == 3 && !le::Skip(stream, 16)) {
     Clear();
     return false;
   }
@@ -209,7 +209,7 @@ bool Texture::Skip(File* stream) {
   TextureHeader h;
   if (!ReadTextureHeader(stream, &h)) return false;
   const int64_t bytes = TextureDataBytes(h);
-  return model_read::Skip(stream, bytes < 0 ? BadTextureBytes(h) : bytes);
+  return le::Skip(stream, bytes < 0 ? BadTextureBytes(h) : bytes);
 }
 
 bool Texture::ReadFromImages(const Image* images, int count) {
@@ -418,22 +418,22 @@ bool Material::Read(File* stream, MaterialLibrary*) {
   float fields[12];
   uint32_t keyFlag = 0;
   uint8_t unusedFloat[4];
-  const bool headOk = model_read::Floats(stream, fields, 12) &&
-                      model_read::Bytes(stream, unusedFloat, 4) &&
-                      model_read::U32(stream, &keyFlag);
+  const bool headOk = le::Floats(stream, fields, 12) &&
+                      le::Bytes(stream, unusedFloat, 4) &&
+                      le::U32(stream, &keyFlag);
   const ColorF colour = headOk ? ColorF(fields[4], fields[5], fields[6], fields[7]) : ColorF();
   baseStage.Reset(new MaterialStage(&colour, 0.0f, 0.0f));
   if (!headOk) return false;
   uint16_t tag = 0;
-  if (!model_read::U16(stream, &tag)) return false;
+  if (!le::U16(stream, &tag)) return false;
   if (tag != kTagTextures) return true;
   char setName[kSetNameSize];
   if (!ReadCString(stream, setName, sizeof setName)) return false;
   int16_t count = 0;
-  if (!model_read::I16(stream, &count)) return false;
+  if (!le::I16(stream, &count)) return false;
   if (count <= 0) return true;
   // Every texture record takes at least four bytes.
-  if (!model_read::Fits(stream, count, 4) || !ReplaceStages(count)) return false;
+  if (!le::Fits(stream, count, 4) || !ReplaceStages(count)) return false;
   for (int i = 0; i < count; ++i) {
     stages[i].Set(&colour, 0.0f, 0.0f);
     if (!stages[i].ReadTexture(stream, keyFlag != 0)) {
@@ -451,14 +451,14 @@ bool Material::Read(File* stream, MaterialLibrary*) {
 }
 
 bool Material::SkipRecord(File* stream) {
-  if (!model_read::Skip(stream, 56)) return false;
+  if (!le::Skip(stream, 56)) return false;
   uint16_t tag = 0;
-  if (!model_read::U16(stream, &tag)) return false;
+  if (!le::U16(stream, &tag)) return false;
   if (tag != kTagTextures) return true;
   char setName[kSetNameSize];
   if (!ReadCString(stream, setName, sizeof setName)) return false;
   int16_t count = 0;
-  if (!model_read::I16(stream, &count)) return false;
+  if (!le::I16(stream, &count)) return false;
   for (int i = 0; i < count; ++i) {
     if (!Texture::Skip(stream)) return false;
   }

@@ -8,7 +8,7 @@
 
 #include "core/file.h"
 #include "graphics/scene3d/material.h"
-#include "graphics/scene3d/model_read.h"
+#include "core/le_fields.h"
 #include "graphics/video/video_driver.h"
 
 // ------------------------------------------------------------ WorldObject
@@ -115,13 +115,13 @@ bool MeshPart::Read(File* stream, MaterialLibrary* library, uint16_t count,
   vertices = shared;
   triangles.Release();
   triangleCount = 0;
-  if (!named || !model_read::U16(stream, &flags)) return false;
+  if (!named || !le::U16(stream, &flags)) return false;
   uint16_t t = 0;
-  if (!model_read::U16(stream, &t)) return false;
-  if (!model_read::Fits(stream, t, 8)) return false;
+  if (!le::U16(stream, &t)) return false;
+  if (!le::Fits(stream, t, 8)) return false;
   if (t == 0) return true;
   std::vector<uint8_t> bytes(static_cast<size_t>(t) * 8);
-  if (!model_read::Bytes(stream, bytes.data(), static_cast<int>(bytes.size()))) return false;
+  if (!le::Bytes(stream, bytes.data(), static_cast<int>(bytes.size()))) return false;
   triangles.Reset(new TriangleIndices[t]);
   if (!triangles) return false;
   uint16_t kept = 0;
@@ -130,7 +130,7 @@ bool MeshPart::Read(File* stream, MaterialLibrary* library, uint16_t count,
     TriangleIndices tri;
     bool inside = true;
     for (int k = 0; k < 3; ++k) {
-      tri.index[k] = static_cast<uint16_t>(b[2 * k] | (b[2 * k + 1] << 8));
+      tri.index[k] = le::GetU16(b + 2 * k);
       if (tri.index[k] >= count) inside = false;
     }
     // A triangle naming a vertex the object does not have is dropped here,

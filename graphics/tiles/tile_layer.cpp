@@ -6,7 +6,7 @@
 #include "core/file.h"
 #include "graphics/pixel_buffer.h"
 #include "graphics/resources/animation.h"
-#include "graphics/tiles/tile_io.h"
+#include "core/le_fields.h"
 #include "graphics/tiles/tile_math.h"
 #include "graphics/tiles/tile_set.h"
 
@@ -146,8 +146,8 @@ bool TileLayer::Read(File* stream) {
   float px = 0.0f;
   float py = 0.0f;
   float pz = 0.0f;
-  if (!tile_io::U32(stream, &w) || !tile_io::U32(stream, &h) || !tile_io::F32(stream, &px) ||
-      !tile_io::F32(stream, &py) || !tile_io::F32(stream, &pz)) {
+  if (!le::U32(stream, &w) || !le::U32(stream, &h) || !le::F32(stream, &px) ||
+      !le::F32(stream, &py) || !le::F32(stream, &pz)) {
     return false;
   }
   if (!tile_math::IsFinite(px) || !tile_math::IsFinite(py) || !tile_math::IsFinite(pz)) return false;
@@ -155,21 +155,18 @@ bool TileLayer::Read(File* stream) {
     return false;
   }
   const uint64_t count = static_cast<uint64_t>(w) * h;
-  if (count * 4 > static_cast<uint64_t>(tile_io::Remaining(stream))) return false;
+  if (count * 4 > static_cast<uint64_t>(le::Remaining(stream))) return false;
 
   TileLayer staged;
   const int size[2] = {static_cast<int>(w), static_cast<int>(h)};
   if (!staged.Resize(size)) return false;
   if (count > 0) {
     uint32_t* grid = staged.cells.Get();
-    if (!tile_io::Bytes(stream, grid, static_cast<int>(count * 4))) return false;
+    if (!le::Bytes(stream, grid, static_cast<int>(count * 4))) return false;
     // Stored least significant byte first, whatever this machine's order.
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(grid);
     for (uint64_t i = 0; i < count; ++i) {
-      const uint8_t* b = bytes + 4 * i;
-      const uint32_t v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                         (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-      grid[i] = v;
+      grid[i] = le::GetU32(bytes + 4 * i);
     }
   }
   cells = staged.cells;

@@ -7,7 +7,7 @@
 #include "core/random.h"
 #include "graphics/pixel_buffer.h"
 #include "graphics/resources/animation.h"
-#include "graphics/tiles/tile_io.h"
+#include "core/le_fields.h"
 #include "graphics/tiles/tile_layer.h"
 #include "graphics/tiles/tile_math.h"
 #include "graphics/video/dirty_rects.h"
@@ -145,8 +145,8 @@ bool TileObject::Write(File* stream) {
   const size_t used = std::strlen(stored);
   std::memset(stored + used, 0, sizeof stored - used);
   ok = stream->Write(stored, sizeof stored) && ok;
-  ok = tile_io::PutF32(stream, x) && ok;
-  ok = tile_io::PutF32(stream, y) && ok;
+  ok = le::WriteF32(stream, x) && ok;
+  ok = le::WriteF32(stream, y) && ok;
   return ok;
 }
 
@@ -159,8 +159,8 @@ bool TileObject::Read(File* stream) {
   char stored[kPathSize];
   float readX = 0.0f;
   float readY = 0.0f;
-  if (!tile_io::Bytes(stream, stored, sizeof stored) || !tile_io::F32(stream, &readX) ||
-      !tile_io::F32(stream, &readY)) {
+  if (!le::Bytes(stream, stored, sizeof stored) || !le::F32(stream, &readX) ||
+      !le::F32(stream, &readY)) {
     return false;
   }
   x = readX;

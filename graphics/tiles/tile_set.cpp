@@ -3,7 +3,7 @@
 #include <new>
 
 #include "core/file.h"
-#include "graphics/tiles/tile_io.h"
+#include "core/le_fields.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool TileSet::LoadFromFile(const char* path, File* stream) {
 bool TileSet::ReadFrame(TileFrame* frame, File* stream, int format) {
   if (!frame || !stream) return false;
   frame->picture.Release();
-  if (!tile_io::U16(stream, &frame->value16) || !tile_io::U8(stream, &frame->value8)) return false;
+  if (!le::U16(stream, &frame->value16) || !le::U8(stream, &frame->value8)) return false;
   const int hasPicture = stream->ReadByte();
   if (hasPicture <= 0) return true;  // -1: the file ended here, which counts as none
   SharedRef<Animation> picture(new (std::nothrow) Animation());
@@ -52,12 +52,12 @@ bool TileSet::Read(File* stream) {
   if (!stream) return false;
   for (int tile = 0; tile < kTileCount; ++tile) {
     int32_t n = 0;
-    if (!tile_io::I32(stream, &n)) return false;
+    if (!le::I32(stream, &n)) return false;
     if (n <= 0) continue;
     // A count the rest of the file cannot hold is damage: no more frames
     // are made than could be read (the last record may lack its
     // has-picture byte).
-    const int64_t room = (tile_io::Remaining(stream) + 1) / kMinFrameRecord;
+    const int64_t room = (le::Remaining(stream) + 1) / kMinFrameRecord;
     const bool damaged = n > room;
     if (damaged) n = static_cast<int32_t>(room);
     Array<TileFrame>& list = frames[tile];

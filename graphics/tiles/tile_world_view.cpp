@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/file.h"
-#include "graphics/tiles/tile_io.h"
+#include "core/le_fields.h"
 #include "graphics/tiles/tile_math.h"
 
 TileWorldView::TileWorldView() {
@@ -116,8 +116,8 @@ bool TileWorldView::Read(File* stream) {
   if (!stream) return false;
   int32_t count = 0;
   float xyz[3];
-  if (!tile_io::I32(stream, &count) || !tile_io::F32(stream, &xyz[0]) || !tile_io::F32(stream, &xyz[1]) ||
-      !tile_io::F32(stream, &xyz[2])) {
+  if (!le::I32(stream, &count) || !le::F32(stream, &xyz[0]) || !le::F32(stream, &xyz[1]) ||
+      !le::F32(stream, &xyz[2])) {
     return false;
   }
   if (!tile_math::IsFinite(xyz[0]) || !tile_math::IsFinite(xyz[1]) || !tile_math::IsFinite(xyz[2])) {

@@ -1,5 +1,5 @@
-// Sound output: a mixer feeding either the real output (SDL audio) or, for
-// tests, a memory buffer that is filled only when asked.
+// Sound output: a mixer feeding either the real output (SDL audio) or a
+// memory buffer that is filled only when asked (runs without a device).
 #pragma once
 
 #include <cstdint>
@@ -30,29 +30,5 @@ class AudioDevice {
 
 // The default output device through SDL's audio subsystem.
 std::unique_ptr<AudioDevice> CreateSystemAudioDevice();
-
-// Mixes into memory on request; nothing is heard.
-class HeadlessAudioDevice : public AudioDevice {
- public:
-  bool Open(int rate, int channels, int bits) override;
-  void Close() override;
-  std::string Describe() const override { return "headless mixer"; }
-
-  // Makes the next Open fail, as a missing sound card would.
-  void SetFailOpen(bool fail) { failOpen_ = fail; }
-  // How many voices the next Open offers.
-  void SetVoiceLimit(int n) { voiceLimit_ = n; }
-  // Mixes frames of output (interleaved) and returns them; empty when closed.
-  std::vector<int16_t> Render(int frames);
-
-  int OpenRate() const { return rate_; }
-  int OpenChannels() const { return channels_; }
-  int OpenBits() const { return bits_; }
-
- private:
-  bool failOpen_ = false;
-  int voiceLimit_ = Mixer::kMaxVoices;
-  int rate_ = 0, channels_ = 0, bits_ = 0;
-};
 
 }  // namespace platform

@@ -202,7 +202,29 @@ class DisplaySystem {
   // A stop box with an OK button.
   virtual void ShowError(const char* caption, const char* text) = 0;
   virtual void DebugOutput(const char* text) = 0;
+
+  // Where the picture sits in the window: a position in the window's own
+  // pixels to the picture's (client) pixels and back. The same unless the
+  // form scales the picture itself.
+  virtual void WindowToClient(NativeWindow, int32_t*, int32_t*) {}
+  virtual void ClientToWindow(NativeWindow, int32_t*, int32_t*) {}
 };
+
+// The refresh period, in microseconds, that vertical-blank waits keep to for
+// a display refreshing refreshHz times a second. A display that reports no
+// rate (0, or a rate no screen has) is taken to refresh 60 times a second.
+int64_t RefreshPeriodUs(int refreshHz);
+// The first refresh after nowUs on a display whose refreshes fall at epochUs
+// + k * periodUs.
+int64_t NextRefreshUs(int64_t nowUs, int64_t epochUs, int64_t periodUs);
+
+// The connection to the display server. The window layer has it watched
+// once the SDL video system is up (window: the main SDL_Window); when the
+// server goes away, the display layer stops talking to it (every call that
+// would wait on it is left out) and DisplayConnectionLost turns true, so the
+// window layer can end the program in order instead of hanging or spinning.
+void WatchDisplayConnection(NativeWindow window);
+bool DisplayConnectionLost();
 
 // The display system in use. Unless one was set, the SDL form.
 DisplaySystem& GetDisplaySystem();

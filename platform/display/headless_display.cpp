@@ -37,14 +37,10 @@ class HeadlessDisplay : public Display {
     });
     if (!listed) return DisplayStatus::kFailed;
     system_->currentMode = DisplayMode{width, height, bitsPerPixel};
-    ++system_->modeSwitches;
     return DisplayStatus::kOk;
   }
 
-  DisplayStatus WaitForVerticalBlank() override {
-    ++system_->vblankWaits;
-    return DisplayStatus::kOk;
-  }
+  DisplayStatus WaitForVerticalBlank() override { return DisplayStatus::kOk; }
 
   DisplayStatus CreateSurface(const SurfaceRequest& request, std::unique_ptr<Surface>* out) override {
     bool full = system_->levelSet && system_->level == CooperativeLevel::kExclusiveFullScreen &&
@@ -87,25 +83,6 @@ HeadlessDisplaySystem::HeadlessDisplaySystem() {
 
 HeadlessDisplaySystem::~HeadlessDisplaySystem() = default;
 
-void HeadlessDisplaySystem::Fail(DisplayOp op, DisplayStatus status, int times, int skip) {
-  faults_[op] = Fault{status, times, skip};
-}
-
-void HeadlessDisplaySystem::ClearFaults() { faults_.clear(); }
-
-DisplayStatus HeadlessDisplaySystem::Check(DisplayOp op) {
-  auto it = faults_.find(op);
-  if (it == faults_.end()) return DisplayStatus::kOk;
-  Fault& f = it->second;
-  if (f.skip > 0) {
-    --f.skip;
-    return DisplayStatus::kOk;
-  }
-  DisplayStatus s = f.status;
-  if (f.times > 0 && --f.times == 0) faults_.erase(it);
-  return s;
-}
-
 MemorySurface* HeadlessDisplaySystem::Primary() const {
   for (auto it = live_.rbegin(); it != live_.rend(); ++it) {
     if ((*it)->Kind() == SurfaceKind::kPrimary || (*it)->Kind() == SurfaceKind::kFlipChain) return *it;
@@ -121,23 +98,15 @@ std::vector<MemorySurface*> HeadlessDisplaySystem::Surfaces(SurfaceKind kind) co
   return out;
 }
 
-void HeadlessDisplaySystem::LoseAllSurfaces() {
-  for (MemorySurface* s : live_) s->SetLost(true);
-}
-
 bool HeadlessDisplaySystem::EnumerateDevices(std::vector<DisplayDevice>* out) {
-  ++enumerateDevicesCalls;
   if (Check(DisplayOp::kEnumerateDevices) != DisplayStatus::kOk) return false;
   *out = devices;
   return true;
 }
 
 std::unique_ptr<Display> HeadlessDisplaySystem::CreateDisplay(const DisplayDevice* device) {
-  int index = device ? device->index : -1;
-  if (device && std::find(brokenDevices.begin(), brokenDevices.end(), index) != brokenDevices.end()) return nullptr;
+  (void)device;
   if (Check(DisplayOp::kCreateDisplay) != DisplayStatus::kOk) return nullptr;
-  ++displaysCreated;
-  lastDeviceIndex = index;
   return std::make_unique<HeadlessDisplay>(this);
 }
 
@@ -163,7 +132,6 @@ void HeadlessDisplaySystem::GetWindowStyle(NativeWindow, uint32_t* style, uint32
 }
 
 void HeadlessDisplaySystem::SetClientSize(NativeWindow, int32_t width, int32_t height) {
-  ++setClientSizeCalls;
   if (fixedClientSize) return;
   clientWidth = width;
   clientHeight = height;
@@ -177,24 +145,14 @@ void HeadlessDisplaySystem::ClientOrigin(NativeWindow, int32_t* x, int32_t* y) {
 }
 
 void HeadlessDisplaySystem::UpdateWindow(NativeWindow) {
-  ++updateWindowCalls;
   if (MemorySurface* p = Primary()) p->Commit();
 }
 
 void HeadlessDisplaySystem::ShowError(const char* caption, const char* text) {
-  messages.push_back(Message{caption ? caption : "", text ? text : ""});
-  if (echo) std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
+  std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
 }
 
-void HeadlessDisplaySystem::DebugOutput(const char* text) {
-  debugLines.emplace_back(text ? text : "");
-  if (echo) std::fputs(text ? text : "", stderr);
-}
-
-void HeadlessDisplaySystem::Committed(MemorySurface&, const std::vector<DisplayRect>& changed) {
-  ++commits;
-  lastCommitted = changed;
-}
+void HeadlessDisplaySystem::DebugOutput(const char* text) { std::fputs(text ? text : "", stderr); }
 
 void HeadlessDisplaySystem::Created(MemorySurface& surface) { live_.push_back(&surface); }
 

@@ -1,10 +1,11 @@
-// The display layer in memory: no window, no screen. Tests and runs without a
-// display use it. Everything the SDL form takes from the machine (devices,
-// modes, desktop depth, window geometry, focus) is a setting here, and every
-// call can be made to fail.
+// The display layer in memory: no window, no screen. Runs without a display
+// use it, and tests build their fault injection and records on it
+// (tests/support). Everything the SDL form takes from the machine (devices,
+// modes, desktop depth, window geometry, focus) is a setting here; waiting
+// for the vertical blank returns at once, since time in such a run is
+// whatever its clock says; messages and debug lines go to stderr.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -33,43 +34,19 @@ class HeadlessDisplaySystem : public DisplaySystem, public SurfaceHost {
   int32_t clientWidth = 0;
   int32_t clientHeight = 0;
   bool foreground = true;
-  // Devices on which creating a display fails (by index).
-  std::vector<int> brokenDevices;
 
-  // Makes `op` answer `status` after `skip` successful calls, `times` times
-  // (-1: every call from then on).
-  void Fail(DisplayOp op, DisplayStatus status = DisplayStatus::kFailed, int times = -1, int skip = 0);
-  void ClearFaults();
-
-  // --- what happened ---
-  struct Message {
-    std::string caption;
-    std::string text;
-  };
-  std::vector<Message> messages;
-  std::vector<std::string> debugLines;
+  // --- state ---
   bool windowVisible = true;
   uint32_t windowStyle = 0;
   uint32_t windowExStyle = 0;
-  int setClientSizeCalls = 0;
-  int updateWindowCalls = 0;
   CooperativeLevel level = CooperativeLevel::kNormal;
   bool levelSet = false;
   DisplayMode currentMode;  // zero until a mode switch
-  int modeSwitches = 0;
-  int enumerateDevicesCalls = 0;
-  int displaysCreated = 0;
-  int lastDeviceIndex = -1;  // -1: default device
-  int commits = 0;
-  int vblankWaits = 0;
-  std::vector<DisplayRect> lastCommitted;
 
   // The visible surface created last (null when none is alive).
   MemorySurface* Primary() const;
   // Every live surface of a kind, oldest first.
   std::vector<MemorySurface*> Surfaces(SurfaceKind kind) const;
-  // Marks every live surface lost (as when another program takes the screen).
-  void LoseAllSurfaces();
 
   // --- DisplaySystem ---
   bool EnumerateDevices(std::vector<DisplayDevice>* out) override;
@@ -88,21 +65,13 @@ class HeadlessDisplaySystem : public DisplaySystem, public SurfaceHost {
   void DebugOutput(const char* text) override;
 
   // --- SurfaceHost ---
-  DisplayStatus Check(DisplayOp op) override;
-  void Committed(MemorySurface& surface, const std::vector<DisplayRect>& changed) override;
+  // Every call is allowed; a derived form may refuse some.
+  DisplayStatus Check(DisplayOp) override { return DisplayStatus::kOk; }
+  void Committed(MemorySurface&, const std::vector<DisplayRect>&) override {}
   void Created(MemorySurface& surface) override;
   void Destroyed(MemorySurface& surface) override;
 
-  // Whether messages and debug lines also go to stderr (off by default).
-  bool echo = false;
-
  private:
-  struct Fault {
-    DisplayStatus status;
-    int times;
-    int skip;
-  };
-  std::map<DisplayOp, Fault> faults_;
   std::vector<MemorySurface*> live_;
 };
 

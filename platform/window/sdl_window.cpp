@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/display/display.h"
 #include "platform/window/sdl_keys.h"
 #include "platform/window/window.h"
 
@@ -141,11 +143,48 @@ std::vector<int> TextToCharacters(const char* s) {
 
 namespace {
 
+// The exit code of a program whose display went away under it.
+constexpr int kExitDisplayLost = 3;
+
+// SIGTERM and SIGINT ask the program to end: the handler only notes it, and
+// the next look at the queue closes the window, so the program ends through
+// its destroy path like a click on the close box. A second signal ends it
+// outright.
+volatile sig_atomic_t g_stop_requested = 0;
+
+void OnStopSignal(int) { g_stop_requested = 1; }
+
+class StopSignals {
+ public:
+  StopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = &OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGTERM, &sa, &oldTerm_);
+    sigaction(SIGINT, &sa, &oldInt_);
+  }
+  ~StopSignals() {
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+    sigaction(SIGINT, &oldInt_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction oldTerm_ {};
+  struct sigaction oldInt_ {};
+};
+
 class SdlWindowSystem final : public WindowSystem {
  public:
   ~SdlWindowSystem() override {
-    if (window_) SDL_DestroyWindow(window_);
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // With the display gone every SDL video call would wait on it for good;
+    // the process is ending anyway.
+    if (!DisplayConnectionLost()) {
+      if (window_) SDL_DestroyWindow(window_);
+      if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     if (socket_ >= 0) {
       ::close(socket_);
       ::unlink(socketPath_.c_str());
@@ -203,19 +242,27 @@ class SdlWindowSystem final : public WindowSystem {
       // The window's class carries the application's name too.
       ::setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
       SDL_SetHint(SDL_HINT_APP_NAME, name.c_str());
+      // The program handles its stop signals itself (StopSignals).
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Wendel Tales: cannot open the display: %s\n", SDL_GetError());
         return false;
       }
       videoStarted_ = true;
     }
+    // Hidden until the display layer shows it with its first picture, at
+    // the size the display gives it: mapping a window and then hiding,
+    // resizing and mapping it again costs a round of waits on the window
+    // manager each time.
     window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640,
-                               480, SDL_WINDOW_SHOWN);
+                               480, SDL_WINDOW_HIDDEN);
     if (!window_) {
       std::fprintf(stderr, "Wendel Tales: cannot create the window: %s\n", SDL_GetError());
       return false;
     }
     windowId_ = SDL_GetWindowID(window_);
+    WatchDisplayConnection(window_);
+    if (!stopSignals_) stopSignals_ = std::make_unique<StopSignals>();
     procedure_ = std::move(procedure);
     SDL_StartTextInput();
     return true;
@@ -228,7 +275,7 @@ class SdlWindowSystem final : public WindowSystem {
     Message m;
     m.type = kMsgDestroy;
     DispatchMessage(m);
-    SDL_DestroyWindow(window_);
+    if (!DisplayConnectionLost()) SDL_DestroyWindow(window_);
     window_ = nullptr;
     procedure_ = nullptr;
   }
@@ -236,7 +283,7 @@ class SdlWindowSystem final : public WindowSystem {
   void* NativeWindow() const override { return window_; }
 
   void RaiseWindow() override {
-    if (!window_) return;
+    if (!window_ || DisplayConnectionLost()) return;
     SDL_RestoreWindow(window_);
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
@@ -247,34 +294,30 @@ class SdlWindowSystem final : public WindowSystem {
     if (queue_.empty()) return false;
     out = queue_.front();
     queue_.pop_front();
+    // The program ends in order either way, but a lost display is a failure.
+    if (out.type == kMsgQuit && out.quitCode == 0 && DisplayConnectionLost()) out.quitCode = kExitDisplayLost;
     return true;
   }
 
   void PostMessage(const Message& m) override { queue_.push_back(m); }
+
+  bool WaitMessage(std::int64_t timeoutUs) override {
+    if (queue_.empty()) Pump();
+    if (!queue_.empty() || !videoStarted_ || timeoutUs <= 0 || DisplayConnectionLost()) return !queue_.empty();
+    // Whole milliseconds, rounded up: waking a little late is harmless, while
+    // waking early would only run a turn with nothing to do.
+    const std::int64_t ms = std::min<std::int64_t>((timeoutUs + 999) / 1000, 1000);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) Translate(e);
+    Pump();
+    return !queue_.empty();
+  }
 
   std::int64_t DefaultProcedure(const Message& m) override {
     if (m.type == kMsgSetCursor) SDL_ShowCursor(SDL_ENABLE);
     return WindowSystem::DefaultProcedure(m);
   }
 
-
-  bool GetUpdateRect(WindowRect& out) const override {
-    if (!hasUpdate_) return false;
-    out = update_;
-    return true;
-  }
-  void InvalidateRect(const WindowRect& r) override {
-    if (!hasUpdate_) {
-      update_ = r;
-    } else {
-      update_.left = std::min(update_.left, r.left);
-      update_.top = std::min(update_.top, r.top);
-      update_.right = std::max(update_.right, r.right);
-      update_.bottom = std::max(update_.bottom, r.bottom);
-    }
-    hasUpdate_ = true;
-  }
-  void ValidateAll() override { hasUpdate_ = false; }
 
   MessageBoxResult ShowMessageBox(const std::string& text, const std::string& caption,
                                   MessageBoxButtons buttons) override {
@@ -338,20 +381,27 @@ class SdlWindowSystem final : public WindowSystem {
 
   bool GetCursorPos(int& x, int& y) const override {
     SDL_GetMouseState(&x, &y);
+    ToClient(x, y);
     return true;
   }
 
   void SetCursorPos(int x, int y) override {
-    if (window_) SDL_WarpMouseInWindow(window_, x, y);
+    if (!window_ || DisplayConnectionLost()) return;
+    GetDisplaySystem().ClientToWindow(window_, &x, &y);
+    SDL_WarpMouseInWindow(window_, x, y);
   }
 
   void ClipCursor(const WindowRect* r) override {
-    if (!window_) return;
+    if (!window_ || DisplayConnectionLost()) return;
     if (!r) {
       SDL_SetWindowMouseRect(window_, nullptr);
       return;
     }
-    SDL_Rect rect{r->left, r->top, r->right - r->left, r->bottom - r->top};
+    int32_t l = r->left, t = r->top, rt = r->right, b = r->bottom;
+    GetDisplaySystem().ClientToWindow(window_, &l, &t);
+    GetDisplaySystem().ClientToWindow(window_, &rt, &b);
+    // The corners map to pixel centres; the rectangle keeps whole pixels.
+    SDL_Rect rect{l, t, std::max(rt - l, 1), std::max(b - t, 1)};
     SDL_SetWindowMouseRect(window_, &rect);
   }
 
@@ -383,11 +433,29 @@ class SdlWindowSystem final : public WindowSystem {
     queue_.push_back(m);
   }
 
+  // A position in the window's pixels as the game's picture sees it.
+  void ToClient(int& x, int& y) const {
+    if (!window_) return;
+    int32_t cx = x, cy = y;
+    GetDisplaySystem().WindowToClient(window_, &cx, &cy);
+    x = cx;
+    y = cy;
+  }
+
   void Pump() {
     PollRaiseRequests();
     if (!videoStarted_) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) Translate(e);
+    if (!DisplayConnectionLost()) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) Translate(e);
+    }
+    // A stop signal or a lost display closes the window, once: the destroy
+    // path tears the engine down in order and posts the quit message.
+    if ((g_stop_requested || DisplayConnectionLost()) && !closing_ && window_) {
+      closing_ = true;
+      if (DisplayConnectionLost()) std::fprintf(stderr, "Wendel Tales: the display connection was lost\n");
+      Post(kMsgClose);
+    }
   }
 
   void Translate(const SDL_Event& e) {
@@ -428,9 +496,11 @@ class SdlWindowSystem final : public WindowSystem {
             Post(kMsgSetCursor);
             break;
           case SDL_WINDOWEVENT_EXPOSED: {
-            int w = 0, h = 0;
+            int l = 0, t = 0, w = 0, h = 0;
             SDL_GetWindowSize(window_, &w, &h);
-            InvalidateRect({0, 0, w, h});
+            ToClient(l, t);
+            ToClient(w, h);
+            InvalidateRect({l, t, w, h});
             Post(kMsgPaint);
             break;
           }
@@ -476,6 +546,7 @@ class SdlWindowSystem final : public WindowSystem {
         m.type = kMsgMouseMove;
         m.x = e.motion.x;
         m.y = e.motion.y;
+        ToClient(m.x, m.y);
         queue_.push_back(m);
         break;
       }
@@ -488,6 +559,7 @@ class SdlWindowSystem final : public WindowSystem {
         m.type = type;
         m.x = e.button.x;
         m.y = e.button.y;
+        ToClient(m.x, m.y);
         queue_.push_back(m);
         break;
       }
@@ -497,6 +569,7 @@ class SdlWindowSystem final : public WindowSystem {
         m.type = kMsgMouseWheel;
         m.wheelDelta = WheelDelta(e.wheel.y, e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED);
         SDL_GetMouseState(&m.x, &m.y);
+        ToClient(m.x, m.y);
         queue_.push_back(m);
         break;
       }
@@ -507,10 +580,10 @@ class SdlWindowSystem final : public WindowSystem {
 
   SDL_Window* window_ = nullptr;
   Uint32 windowId_ = 0;
+  std::unique_ptr<StopSignals> stopSignals_;
+  bool closing_ = false;
   bool videoStarted_ = false;
   std::deque<Message> queue_;
-  bool hasUpdate_ = false;
-  WindowRect update_;
   int lock_ = -1;
   int socket_ = -1;
   std::string socketPath_;

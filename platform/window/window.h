@@ -2,7 +2,7 @@
 // The window and message layer: one main window, a message queue that the
 // main loop drains a bounded number of messages at a time, message boxes,
 // the single-instance rule, keyboard state and the system cursor. The real
-// form runs on SDL2; the headless form is scripted (tests, no display).
+// form runs on SDL2; the headless form (headless_window.h) has no display.
 
 #include <cstdint>
 #include <deque>
@@ -109,6 +109,10 @@ class WindowSystem {
   // Takes the oldest pending message without waiting; false when none.
   virtual bool PeekMessage(Message& out) = 0;
   virtual void PostMessage(const Message& m) = 0;
+  // Waits until a message is pending or timeoutUs microseconds have passed,
+  // whichever comes first; true when a message is pending. Returns at once
+  // when one already is (posted ones included).
+  virtual bool WaitMessage(std::int64_t timeoutUs) = 0;
   void PostQuitMessage(int code);
   // Hands a message to the window procedure (0 without a window).
   std::int64_t DispatchMessage(const Message& m);
@@ -116,10 +120,11 @@ class WindowSystem {
   // window, the system close command becomes a close, paint validates.
   virtual std::int64_t DefaultProcedure(const Message& m);
 
-  // The part of the window that needs repainting; false when none.
-  virtual bool GetUpdateRect(WindowRect& out) const = 0;
-  virtual void InvalidateRect(const WindowRect& r) = 0;
-  virtual void ValidateAll() = 0;
+  // The part of the window that needs repainting (the union of what was
+  // invalidated since the last validation); false when none.
+  virtual bool GetUpdateRect(WindowRect& out) const;
+  virtual void InvalidateRect(const WindowRect& r);
+  virtual void ValidateAll() { hasUpdate_ = false; }
 
   virtual MessageBoxResult ShowMessageBox(const std::string& text, const std::string& caption,
                                           MessageBoxButtons buttons) = 0;
@@ -137,6 +142,10 @@ class WindowSystem {
 
  protected:
   Procedure procedure_;
+
+ private:
+  bool hasUpdate_ = false;
+  WindowRect update_;
 };
 
 // The window system the process uses. Installing replaces (and deletes) the
@@ -146,62 +155,5 @@ void InstallWindowSystem(std::unique_ptr<WindowSystem> system);
 
 // The SDL2 form. Creating it does not open a window yet.
 std::unique_ptr<WindowSystem> MakeSdlWindowSystem();
-
-// The scripted form: messages come from a queue the caller fills, message
-// boxes print to stderr and take their answers from a list.
-class HeadlessWindowSystem : public WindowSystem {
- public:
-  bool RaiseRunningInstance(const std::string& name) override;
-  bool CreateMainWindow(const std::string& name, Procedure procedure) override;
-  bool HasWindow() const override { return hasWindow_; }
-  void DestroyWindow() override;
-  void* NativeWindow() const override { return nullptr; }
-  void RaiseWindow() override { ++raised; }
-
-  bool PeekMessage(Message& out) override;
-  void PostMessage(const Message& m) override { queue.push_back(m); }
-  std::int64_t DefaultProcedure(const Message& m) override;
-
-  bool GetUpdateRect(WindowRect& out) const override;
-  void InvalidateRect(const WindowRect& r) override;
-  void ValidateAll() override { hasUpdate_ = false; }
-
-  MessageBoxResult ShowMessageBox(const std::string& text, const std::string& caption,
-                                  MessageBoxButtons buttons) override;
-
-  bool IsKeyDown(int virtualKey) const override;
-  bool IsKeyToggled(int virtualKey) const override;
-
-  void ShowSystemCursor(bool show) override { cursorVisible = show; }
-  bool GetCursorPos(int& x, int& y) const override;
-  void SetCursorPos(int x, int y) override;
-  void ClipCursor(const WindowRect* r) override;
-
-  // Script and record.
-  struct Box {
-    std::string text, caption;
-    MessageBoxButtons buttons;
-  };
-  std::deque<Message> queue;
-  std::vector<Box> boxes;
-  std::deque<MessageBoxResult> answers;  // empty: OK
-  std::vector<std::uint32_t> defaultProcessed;  // messages that reached the default procedure
-  std::vector<int> keysDown;
-  std::vector<int> keysToggled;
-  bool otherInstanceRunning = false;
-  bool failCreate = false;
-  int raiseRequests = 0;  // asks sent to the other instance
-  int raised = 0;
-  std::string title;
-  bool cursorVisible = true;
-  int cursorX = 0, cursorY = 0;
-  bool clipped = false;
-  WindowRect clip;
-
- private:
-  bool hasWindow_ = false;
-  bool hasUpdate_ = false;
-  WindowRect update_;
-};
 
 }  // namespace platform

@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "platform/audio/audio_device.h"
+#include "support/scripted_audio_device.h"
 #include "sound/direct_sound_driver.h"
 #include "sound_test_files.h"
 #include "tools/wtbuild/wav.h"
 
 namespace {
 
-using platform::HeadlessAudioDevice;
+using test_support::ScriptedAudioDevice;
 using wtbuild::Bytes;
 using wtbuild::WavFormat;
 
@@ -58,7 +59,7 @@ TEST(DirectSoundTablesTest, GainsOfCentibels) {
 class DirectSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto dev = std::make_unique<HeadlessAudioDevice>();
+    auto dev = std::make_unique<ScriptedAudioDevice>();
     out = dev.get();
     driver = std::make_unique<DirectSoundDriver>(std::move(dev));
     info.flags = 2;  // stereo
@@ -78,7 +79,7 @@ class DirectSoundTest : public ::testing::Test {
   std::vector<int16_t> Render(int frames) { return out->Render(frames); }
 
   SoundInfo info;
-  HeadlessAudioDevice* out = nullptr;
+  ScriptedAudioDevice* out = nullptr;
   std::unique_ptr<DirectSoundDriver> driver;
   int counter = 0;
 };
@@ -88,14 +89,14 @@ TEST_F(DirectSoundTest, InitOpensTheOutputAndTheVoiceTable) {
   EXPECT_EQ(driver->GetVoiceCount(), 12);
   EXPECT_NE(driver->GetDirectSound(), nullptr);
   EXPECT_EQ(driver->GetDigitalDriver(), nullptr);
-  auto dev = std::make_unique<HeadlessAudioDevice>();
+  auto dev = std::make_unique<ScriptedAudioDevice>();
   dev->SetFailOpen(true);
   DirectSoundDriver failing(std::move(dev));
   EXPECT_FALSE(failing.Init(&info));
   EXPECT_EQ(SoundDriver::GetCurrent(), nullptr);
   SoundInfo many;
   many.voices = 40;
-  DirectSoundDriver big(std::make_unique<HeadlessAudioDevice>());
+  DirectSoundDriver big(std::make_unique<ScriptedAudioDevice>());
   ASSERT_TRUE(big.Init(&many));
   EXPECT_EQ(big.GetVoiceCount(), 32);
   big.Shutdown();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_device.h"
+#include "support/scripted_audio_device.h"
 #include "sound/miles_sound_driver.h"
 #include "sound_test_files.h"
 #include "tools/wtbuild/mp3.h"
@@ -10,14 +11,14 @@
 
 namespace {
 
-using platform::HeadlessAudioDevice;
+using test_support::ScriptedAudioDevice;
 using wtbuild::Bytes;
 using wtbuild::WavFormat;
 
 class MilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto dev = std::make_unique<HeadlessAudioDevice>();
+    auto dev = std::make_unique<ScriptedAudioDevice>();
     out = dev.get();
     driver = std::make_unique<MilesSoundDriver>(std::move(dev));
     info.flags = 4;
@@ -43,7 +44,7 @@ class MilesTest : public ::testing::Test {
   }
 
   SoundInfo info;
-  HeadlessAudioDevice* out = nullptr;
+  ScriptedAudioDevice* out = nullptr;
   std::unique_ptr<MilesSoundDriver> driver;
   int counter = 0;
 };
@@ -62,9 +63,9 @@ TEST_F(MilesTest, InitOpensTheRequestedFormatAndVoices) {
 
   struct Case { int limit, wanted, expect; uint32_t flags; int channels; };
   for (Case c : {Case{5, 12, 5, 0, 1}, Case{32, 40, 32, 2, 2}, Case{32, 0, 0, 6, 2}}) {
-    auto dev = std::make_unique<HeadlessAudioDevice>();
+    auto dev = std::make_unique<ScriptedAudioDevice>();
     dev->SetVoiceLimit(c.limit);
-    HeadlessAudioDevice* d = dev.get();
+    ScriptedAudioDevice* d = dev.get();
     MilesSoundDriver m(std::move(dev));
     SoundInfo i;
     i.voices = c.wanted;
@@ -77,7 +78,7 @@ TEST_F(MilesTest, InitOpensTheRequestedFormatAndVoices) {
 }
 
 TEST_F(MilesTest, InitFailsWhenTheOutputCannotOpen) {
-  auto dev = std::make_unique<HeadlessAudioDevice>();
+  auto dev = std::make_unique<ScriptedAudioDevice>();
   dev->SetFailOpen(true);
   MilesSoundDriver m(std::move(dev));
   EXPECT_FALSE(m.Init(&info));
@@ -252,7 +253,7 @@ class CountingMiles : public MilesSoundDriver {
 
 TEST_F(MilesTest, ServiceRunsOnEveryFourthUpdate) {
   g_miles_serve_count = 0;
-  CountingMiles m(std::make_unique<HeadlessAudioDevice>());
+  CountingMiles m(std::make_unique<ScriptedAudioDevice>());
   ASSERT_TRUE(m.Init(&info));
   for (int i = 0; i < 10; ++i) m.Update(&info);
   EXPECT_EQ(m.serves, (std::vector<int>{1, 5, 9}));

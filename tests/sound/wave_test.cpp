@@ -129,7 +129,6 @@ TEST(WaveParseTest, ChunkLayouts) {
 // A chunk whose size, read as a signed skip, would step back onto its own
 // header must end the walk instead of looping.
 TEST(WaveParseTest, HugeChunkSizesEndTheWalk) {
-  WavFormat f;
   for (uint32_t size : {0x80000000u, 0xFFFFFFF8u, 0xFFFFFFFFu, 0x7FFFFFFFu}) {
     wtbuild::ByteWriter w;
     w.Text("RIFF");

@@ -349,6 +349,18 @@ std::string BalloonPicture(int colour, const char* suffix) {
 
 QvaAnimation Tile(const Picture& p) { return Anim({p}, 0, 0, false); }
 
+QvaAnimation Frames(const std::vector<Picture>& frames, int celX, int celY, bool loop) {
+  return Anim(frames, celX, celY, loop);
+}
+
+bool WriteAnimation(const std::filesystem::path& root, const std::string& file, const QvaAnimation& a) {
+  return Put(root, file, a);
+}
+
+Picture Labelled(int w, int h, Rgba fill, Rgba edge, const char* caption, Rgba ink) {
+  return wtbuild::Labelled(w, h, fill, edge, caption, ink);
+}
+
 
 }  // namespace balloon_art
 

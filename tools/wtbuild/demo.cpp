@@ -1,8 +1,11 @@
 #include "tools/wtbuild/demo.h"
 
+#include "tools/wtbuild/air_demo.h"
 #include "tools/wtbuild/balloon_data.h"
+#include "tools/wtbuild/drive_demo.h"
 #include "tools/wtbuild/frontend_demo.h"
 #include "tools/wtbuild/model3d.h"
+#include "tools/wtbuild/pipe_data.h"
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qvf.h"
 #include "tools/wtbuild/tiles.h"
@@ -32,7 +35,10 @@ bool BuildDemo(const std::filesystem::path& root) {
   if (!WriteDemoModels(root)) return std::fprintf(stderr, "wtbuild: cannot write the models\n"), false;
   if (!WriteDemoTileWorld(root)) return std::fprintf(stderr, "wtbuild: cannot write the tile world\n"), false;
   if (!WriteFrontEndDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the front end\n"), false;
+  if (!WriteAirDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the Air game\n"), false;
   if (!WriteDemoBalloon(root)) return std::fprintf(stderr, "wtbuild: cannot write the Balloon game\n"), false;
+  if (!WriteDemoPipe(root)) return std::fprintf(stderr, "wtbuild: cannot write the Pipe game\n"), false;
+  if (!WriteDriveDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the Drive game\n"), false;
   return true;
 }
 

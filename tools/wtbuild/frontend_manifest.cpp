@@ -138,6 +138,12 @@ const std::vector<HelpPage>& HelpPages() {
 // Help items sit on a grid of four columns and three rows.
 Box HelpSlot(int slot) { return Box{40 + 190 * (slot % 4), 60 + 140 * (slot / 4), 140, 70}; }
 constexpr Box kHelpPlayBox{640, 520, 140, 60};
+// The Air and Drive pages open inside their games, whose display is
+// 640 x 480: those pages keep to it.
+bool HelpIn3DMode(int gameId) { return gameId == 1 || gameId == 4; }
+Box HelpSlot3D(int slot) { return Box{20 + 155 * (slot % 4), 95 + 100 * (slot / 4), 140, 70}; }
+constexpr Box kHelpPlayBox3D{480, 400, 140, 60};
+constexpr Box kHelpScreen3D{0, 0, 640, 480};
 
 struct Voice {
   const char* specPath;
@@ -233,6 +239,7 @@ const std::vector<Voice>& Voices() {
       {"Sounds\\Air\\Voice\\air_popintro_VO.wav", "air, who flies the plane?"},
       {"Sounds\\Air\\Voice\\air_popwendel_VO.wav", "air, Wendel flies, roll-over"},
       {"Sounds\\Air\\Voice\\air_popvire_VO.wav", "air, Vireola flies, roll-over"},
+      {"Sounds\\Air\\Voice\\air_popclick_VO.wav", "air, off we go!"},
   };
   return voices;
 }
@@ -364,6 +371,15 @@ void AddHub(Builder& b, const std::string& m) {
            {m + "poplevelmeddis.qva", m + "poplevelharddis.qva"});
 }
 
+// The Air pilot choice lies over the hub after the level pop-up.
+void AddAirPilot(Builder& b, const std::string& m) {
+  const Box panel{120, 110, 560, 380};
+  b.Background(m + "popair.qva", "Who flies the plane?", C(48, 96, 168), panel);
+  b.Button(m, "popairwendel", Box{160, 200, 220, 250}, C(232, 88, 72), "Wendel");
+  b.Button(m, "popairvir", Box{420, 200, 220, 250}, C(88, 168, 232), "Vireola");
+  b.Screen("popair", m + "popair.qva", {"popairwendel", "popairvir"});
+}
+
 void AddGallery(Builder& b, const std::string& m) {
   b.Background(m + "bonus.qva", "Bonus gallery", C(144, 40, 96));
   b.Button(m, "bonuscert", kMiddleBottomBox, C(248, 208, 96), "Certificates");
@@ -451,15 +467,17 @@ void AddEndings(Builder& b, const std::string& m) {
 void AddHelp(Builder& b) {
   const std::string h = "art\\Help\\";
   for (const HelpPage& page : HelpPages()) {
-    b.Background(h + page.picture + ".qva", page.title, page.colour);
-    b.Button(h, page.play, kHelpPlayBox, C(120, 216, 104), "Play", "Over", "Down");
+    const bool small = HelpIn3DMode(page.gameId);
+    b.Background(h + page.picture + ".qva", page.title, page.colour, small ? kHelpScreen3D : kFullScreen);
+    b.Button(h, page.play, small ? kHelpPlayBox3D : kHelpPlayBox, C(120, 216, 104), "Play", "Over", "Down");
     std::vector<std::string> names = {page.play};
     for (const HelpItem& item : page.items) {
       auto odd = page.odd.find(item.name);
       const std::string over = odd != page.odd.end() ? odd->second.first.substr(std::string(item.name).size()) : "Over";
       const std::string down =
           odd != page.odd.end() ? odd->second.second.substr(std::string(item.name).size()) : "Down";
-      b.Button(h, item.name, HelpSlot(item.slot), page.face, item.caption, over, down);
+      b.Button(h, item.name, small ? HelpSlot3D(item.slot) : HelpSlot(item.slot), page.face, item.caption, over,
+               down);
       names.push_back(item.name);
     }
     b.Screen(page.screen, h + page.picture + ".qva", names);
@@ -517,6 +535,7 @@ const Tables& TheTables() {
     AddLogin(b, kMenu);
     AddMainMenu(b, kMenu);
     AddHub(b, kMenu);
+    AddAirPilot(b, kMenu);
     AddGallery(b, kMenu);
     AddCertificates(b, kMenu);
     AddEndings(b, kMenu);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tools/wtbuild/balloon_data.h"
+#include "tools/wtbuild/pipe_data.h"
 
 namespace wtbuild {
 
@@ -142,6 +143,7 @@ bool WriteLevelFuzzSeeds(const std::filesystem::path& folder) {
   ByteWriter cut;
   cut.U32(6);
   cut.Raw(itemRecord.data(), 150);
+  if (!WritePipeFuzzSeeds(folder)) return false;
   return WriteFile(folder, "fuzz_tile_level/balloon_like.bin",
                    PackTileLevelFuzzInput(WriteObjectList(one), {marker, balloonFile, bee, firefly})) &&
          WriteFile(folder, "fuzz_tile_level/two_blocks.bin",

@@ -2,6 +2,15 @@
 
 namespace wtbuild {
 
+LvlObject LvlObjectAt(int32_t type, float x, float y, float z) {
+  LvlObject o;
+  o.factoryType = type;
+  o.x = x;
+  o.y = y;
+  o.z = z;
+  return o;
+}
+
 LvlCell& LvlLevel::Cell(int row, int column) {
   const size_t need = static_cast<size_t>(rows) * static_cast<size_t>(columns);
   if (cells.size() < need) cells.resize(need);

@@ -36,6 +36,9 @@ struct LvlObject {
   std::optional<int32_t> facing{};
 };
 
+// A record of the type at (x, y, z).
+LvlObject LvlObjectAt(int32_t type, float x, float y, float z);
+
 struct LvlLevel {
   int32_t columns = 0;
   int32_t rows = 0;

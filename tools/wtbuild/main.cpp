@@ -4,16 +4,20 @@
 //   wtbuild savefuzz <folder>  seed inputs of the save-file fuzz target
 //   wtbuild levelfuzz <folder>  seed inputs of the tile-level fuzz targets
 //   wtbuild lvlfuzz <folder>  seed inputs of the 3D ".lvl" level fuzz target
+//   wtbuild airlvlfuzz <folder>  seed inputs of the Air level fuzz target
+//   wtbuild drivelvlfuzz <folder>  seed inputs of the Drive level fuzz target
 #include <cstdio>
 #include <cstring>
 
+#include "tools/wtbuild/air_demo.h"
 #include "tools/wtbuild/demo.h"
 #include "tools/wtbuild/level_objects.h"
+#include "tools/wtbuild/drive_demo.h"
 #include "tools/wtbuild/lvl.h"
 #include "tools/wtbuild/save_files.h"
 
 static int Usage() {
-  std::fprintf(stderr, "usage: wtbuild demo|saves|savefuzz|levelfuzz|lvlfuzz <folder>\n");
+  std::fprintf(stderr, "usage: wtbuild demo|saves|savefuzz|levelfuzz|lvlfuzz|airlvlfuzz|drivelvlfuzz <folder>\n");
   return 2;
 }
 
@@ -27,6 +31,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "savefuzz") == 0 && argc == 3) return wtbuild::WriteSaveFuzzSeeds(argv[2]) ? 0 : 1;
   if (std::strcmp(argv[1], "levelfuzz") == 0 && argc == 3) return wtbuild::WriteLevelFuzzSeeds(argv[2]) ? 0 : 1;
   if (std::strcmp(argv[1], "lvlfuzz") == 0 && argc == 3) return wtbuild::WriteLvlFuzzSeeds(argv[2]) ? 0 : 1;
+  if (std::strcmp(argv[1], "airlvlfuzz") == 0 && argc == 3) return wtbuild::WriteAirLvlFuzzSeeds(argv[2]) ? 0 : 1;
+  if (std::strcmp(argv[1], "drivelvlfuzz") == 0 && argc == 3) {
+    return wtbuild::WriteDriveLvlFuzzSeeds(argv[2]) ? 0 : 1;
+  }
   std::fprintf(stderr, "wtbuild: unknown command '%s'\n", argv[1]);
   return Usage();
 }

@@ -257,15 +257,16 @@ bool WriteDemoModels(const std::filesystem::path& root) {
     std::array<float, 3> low, high;
   };
   const Demo demos[] = {
-      {"drive_build1", {0.80f, 0.45f, 0.35f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 3.0f, 1.5f}},
-      {"drive_build2", {0.55f, 0.60f, 0.75f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 4.5f, 1.5f}},
-      {"drive_build3", {0.85f, 0.80f, 0.55f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 2.5f, 1.5f}},
-      {"drive_build4", {0.50f, 0.70f, 0.50f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 3.5f, 1.5f}},
-      {"drive_build5", {0.70f, 0.50f, 0.70f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 5.0f, 1.5f}},
-      {"drive_build6", {0.60f, 0.60f, 0.60f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 3.0f, 1.5f}},
-      {"drive_build7", {0.90f, 0.65f, 0.40f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 6.0f, 1.5f}},
-      {"drive_build8", {0.45f, 0.55f, 0.65f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 4.0f, 1.5f}},
-      {"drive_house", {0.95f, 0.90f, 0.80f, 1}, {-1.5f, 0, -1.5f}, {1.5f, 2.0f, 1.5f}},
+      // The buildings fill their 5 x 10 cell of the street.
+      {"drive_build1", {0.80f, 0.45f, 0.35f, 1}, {-2.5f, 0, -5.0f}, {2.5f, 4.0f, 5.0f}},
+      {"drive_build2", {0.55f, 0.60f, 0.75f, 1}, {-2.5f, 0, -5.0f}, {2.5f, 6.0f, 5.0f}},
+      {"drive_build3", {0.85f, 0.80f, 0.55f, 1}, {-2.5f, 0, -5.0f}, {2.5f, 3.5f, 5.0f}},
+      {"drive_build4", {0.50f, 0.70f, 0.50f, 1}, {-2.5f, 0, -5.0f}, {2.5f, 5.0f, 5.0f}},
+      {"drive_build5", {0.70f, 0.50f, 0.70f, 1}, {-2.5f, 0, -5.0f}, {2.5f, 7.0f, 5.0f}},
+      {"drive_build6", {0.60f, 0.60f, 0.60f, 1}, {-2.5f, 0, -5.0f}, {2.5f, 4.5f, 5.0f}},
+      {"drive_build7", {0.90f, 0.65f, 0.40f, 1}, {-2.5f, 0, -5.0f}, {2.5f, 8.0f, 5.0f}},
+      {"drive_build8", {0.45f, 0.55f, 0.65f, 1}, {-2.5f, 0, -5.0f}, {2.5f, 5.5f, 5.0f}},
+      {"drive_house", {0.95f, 0.90f, 0.80f, 1}, {-2.5f, 0, -5.0f}, {2.5f, 2.5f, 5.0f}},
       {"drive_box", {0.75f, 0.55f, 0.30f, 1}, {-0.65625f, 0, 0}, {0.65625f, 0.625f, 1.75f}},
       {"drive_crack", {0.20f, 0.20f, 0.20f, 1}, {-2.0f, 0, -0.3125f}, {2.0f, 0.0078125f, 0.3125f}},
       {"drive_crack_r", {0.20f, 0.20f, 0.20f, 1}, {-2.0f, 0, -0.3125f}, {2.0f, 0.0078125f, 0.3125f}},
@@ -281,7 +282,12 @@ bool WriteDemoModels(const std::filesystem::path& root) {
     f.materials.push_back(m);
     Model3dm model;
     Cell3dm cell;
-    cell.objects.push_back(MakeBlockObject3dm(d.low, d.high, d.name));
+    Object3dm block = MakeBlockObject3dm(d.low, d.high, d.name);
+    // The ramp is a wedge: its top rises from the road at its near end.
+    if (std::string(d.name) == "drive_ramp") {
+      for (int i : {2, 3}) block.vertices[i].y = d.low[1];
+    }
+    cell.objects.push_back(block);
     model.entries = {{cell}};
     f.model = model;
     if (!WriteFile(root, std::string("art/drive/models/") + d.name + ".3dm", WriteModel3dm(f))) {

@@ -1,6 +1,10 @@
 #include "game/shell/frontend/game_table.h"
 
+#include "game/games3d/air/air_pilot_popup.h"
+#include "game/games3d/air/air_screen.h"
 #include "game/games2d/balloon/balloon_screen.h"
+#include "game/games2d/pipe/pipe_screen.h"
+#include "game/games3d/drive/drive_screen.h"
 #include "game/shell/frontend/not_yet_screen.h"
 #include "game/shell/screen.h"
 
@@ -48,37 +52,66 @@ class TileGameAttempt : public GameAttempt {
   GameScreen screen;
 };
 
-// Until the Air game brings its pop-up, the hero flies.
-class HeroFlies : public PilotChoice {
+// One attempt of Air: points, level and pilot, retry flag, in that order.
+class AirAttempt : public GameAttempt {
  public:
-  int Choose() override { return 1; }
+  explicit AirAttempt(const GameSetup& setup) {
+    screen.SetPoints(setup.startPoints);
+    screen.LoadLevel(setup.level - 1, setup.heroIsPilot);
+    screen.retry = setup.retry;
+  }
+  Screen& GetScreen() override { return screen; }
+  void AfterUnload() override { screen.DetachWorld(); }
+
+ private:
+  AirScreen screen;
+};
+
+// The pilot pop-up lives as long as the choice, so its lines stay loaded
+// across the attempts of a free-play run.
+class AirPilotChoice : public PilotChoice {
+ public:
+  int Choose() override {
+    popup.Load();
+    const int r = popup.Run();
+    popup.Unload();
+    return r;
+  }
+
+ private:
+  AirPilotPopup popup;
+};
+
+// One attempt of Drive: points, level, retry flag, in that order.
+class DriveAttempt : public GameAttempt {
+ public:
+  explicit DriveAttempt(const GameSetup& setup) {
+    screen.SetPoints(setup.startPoints);
+    screen.LoadLevel(setup.level - 1);
+    screen.retry = setup.retry;
+  }
+  Screen& GetScreen() override { return screen; }
+  void AfterUnload() override { screen.DetachWorld(); }
+
+ private:
+  DriveScreen screen;
 };
 
 // A game's slot, once the game is part of the program, makes an attempt of
-// its own, for example for Drive:
-//
-//   class DriveAttempt : public GameAttempt {
-//    public:
-//     explicit DriveAttempt(const GameSetup& s) {
-//       screen.SetPoints(s.startPoints);
-//       screen.LoadLevel(s.level - 1);
-//       screen.retry = s.retry;
-//     }
-//     Screen& GetScreen() override { return screen; }
-//     void AfterUnload() override { screen.DetachWorld(); }
-//    private:
-//     DriveScreen screen;
-//   };
-//
-// and MakeAttempt returns it for kGameDrive (the 2D games set their level
-// field instead of LoadLevel; Air passes s.heroIsPilot to its LoadLevel).
+// its own as Drive and Air do (the 2D games set their level field instead
+// of LoadLevel), and MakeAttempt returns it for the game's index.
 class ProgramGameScreens : public GameScreens {
  public:
   std::unique_ptr<GameAttempt> MakeAttempt(int game, const GameSetup& setup) override {
+    if (game == kGameDrive) return std::make_unique<DriveAttempt>(setup);
+    if (game == kGameAir) return std::make_unique<AirAttempt>(setup);
     if (game == kGameBalloon) return std::make_unique<TileGameAttempt<BalloonScreen>>(setup);
+    if (game == kGamePipe) return std::make_unique<TileGameAttempt<PipeScreen>>(setup);
     return std::make_unique<NotYetAttempt>(game);
   }
-  std::unique_ptr<PilotChoice> MakePilotChoice() override { return std::make_unique<HeroFlies>(); }
+  std::unique_ptr<PilotChoice> MakePilotChoice() override {
+    return std::make_unique<AirPilotChoice>();
+  }
 };
 
 ProgramGameScreens g_program_games;

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "platform/window/window.h"
+#include "support/scripted_window_system.h"
 
 namespace {
 
-using platform::HeadlessWindowSystem;
+using test_support::ScriptedWindowSystem;
 using platform::Message;
 
 // A window application that records what the command line and the window
@@ -46,12 +47,12 @@ class RecordingApp : public SingleWinApp {
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto ws = std::make_unique<HeadlessWindowSystem>();
+    auto ws = std::make_unique<ScriptedWindowSystem>();
     windows = ws.get();
     platform::InstallWindowSystem(std::move(ws));
   }
   void TearDown() override { platform::InstallWindowSystem(nullptr); }
-  HeadlessWindowSystem* windows = nullptr;
+  ScriptedWindowSystem* windows = nullptr;
 };
 
 TEST_F(AppTest, CommandLineDispatchesOptionsArgumentsAndSkipsAtTokens) {

@@ -8,11 +8,12 @@
 #include "game_doubles.h"
 #include "graphics/video/dirty_rects.h"
 #include "platform/window/window.h"
+#include "support/scripted_window_system.h"
 
 namespace {
 
 using namespace doubles;
-using platform::HeadlessWindowSystem;
+using test_support::ScriptedWindowSystem;
 
 const std::string kHint =
     "\nPlease make sure DirectX and the game are properly installed,\n"
@@ -20,20 +21,8 @@ const std::string kHint =
 
 std::string Turn(doubles::TestGame& game);
 
-class GameTest : public ::testing::Test {
+class GameTest : public EngineTest {
  protected:
-  void SetUp() override {
-    auto ws = std::make_unique<HeadlessWindowSystem>();
-    windows = ws.get();
-    platform::InstallWindowSystem(std::move(ws));
-    Timer::SetClock(&clock);
-    Log().clear();
-    ClearDirtyRects();
-  }
-  void TearDown() override {
-    platform::InstallWindowSystem(nullptr);
-    Timer::SetClock(nullptr);
-  }
   // Only the entries that match `prefix`.
   static std::vector<std::string> Calls(const std::string& prefix = "") {
     std::vector<std::string> out;
@@ -55,9 +44,6 @@ class GameTest : public ::testing::Test {
       if (GetDirtyRects()[i].framesLeft > 0) ++n;
     return n;
   }
-
-  ScriptedClock clock;
-  HeadlessWindowSystem* windows = nullptr;
 };
 
 TEST_F(GameTest, StartUpCreatesEverythingInOrder) {

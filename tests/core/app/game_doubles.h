@@ -3,6 +3,8 @@
 // scripted clock, so that start-up, the main loop's turns and exit can be
 // checked call by call.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,10 @@
 #include "sound/sound_database.h"
 #include "sound/sound_driver.h"
 #include "sound/sound_info.h"
+#include "graphics/video/dirty_rects.h"
+#include "platform/window/window.h"
+#include "support/scripted_clock.h"
+#include "support/scripted_window_system.h"
 
 namespace doubles {
 
@@ -25,16 +31,7 @@ inline std::vector<std::string>& Log() {
 }
 inline void Note(const std::string& s) { Log().push_back(s); }
 
-class ScriptedClock : public TimerClock {
- public:
-  bool ReadCounter(int64_t* counts) override {
-    *counts = now;
-    return true;
-  }
-  int64_t Frequency() override { return 1000000; }
-  int64_t ReadMilliseconds() override { return now / 1000; }
-  int64_t now = 1000000;
-};
+using ScriptedClock = test_support::ScriptedClock;
 
 class RecordingVideoDriver : public VideoDriver {
  public:
@@ -224,6 +221,27 @@ class TestGame : public GameApplication {
  private:
   Fail fail_;
   int timers_ = 0;
+};
+
+// A test with the scripted window form installed and the scripted clock
+// behind every Timer; the call log and the dirty list start empty.
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto ws = std::make_unique<test_support::ScriptedWindowSystem>();
+    windows = ws.get();
+    platform::InstallWindowSystem(std::move(ws));
+    Timer::SetClock(&clock);
+    Log().clear();
+    ClearDirtyRects();
+  }
+  void TearDown() override {
+    platform::InstallWindowSystem(nullptr);
+    Timer::SetClock(nullptr);
+  }
+
+  ScriptedClock clock;
+  test_support::ScriptedWindowSystem* windows = nullptr;
 };
 
 }  // namespace doubles

@@ -153,7 +153,7 @@ class Harness::TestApp : public WendelApp {
 
  protected:
   SoundDriver* MakeGameSoundDriver() override {
-    auto device = std::make_unique<platform::HeadlessAudioDevice>();
+    auto device = std::make_unique<test_support::ScriptedAudioDevice>();
     device->SetFailOpen(!h_->options_.audio);
     device->SetVoiceLimit(h_->options_.voiceLimit);
     h_->audio_ = device.get();
@@ -250,7 +250,7 @@ Harness::Harness(Options options) : options_(std::move(options)), clock_(std::ma
   OpenLog().clear();
   SetFileOpenObserver(&RecordOpen);
 
-  auto window = std::make_unique<platform::HeadlessWindowSystem>();
+  auto window = std::make_unique<test_support::ScriptedWindowSystem>();
   window_ = window.get();
   platform::InstallWindowSystem(std::move(window));
   display_.modes = options_.modes;

@@ -12,10 +12,11 @@
 //
 // What runs:
 // - WendelApp (a subclass that only counts updates and makes the sound
-//   driver) on HeadlessWindowSystem and HeadlessDisplaySystem (modes
+//   driver) on the headless window and display forms with what tests add to
+//   them (tests/support: ScriptedWindowSystem, ScriptedDisplaySystem; modes
 //   800 x 600 x 16 and 640 x 480 x 16 unless Options::modes says otherwise),
 //   the game's Direct3DVideoDriver and a MilesSoundDriver on a
-//   HeadlessAudioDevice whose calls are logged (LoggingMilesSoundDriver);
+//   ScriptedAudioDevice whose calls are logged (LoggingMilesSoundDriver);
 //   printing goes to a RecordingPrintSystem.
 // - The game flow: Start(body) runs `body` as the cooperative thread in place
 //   of the intro; StartWith(maker) runs what the maker makes (the real intro:
@@ -65,14 +66,11 @@
 #include <vector>
 
 #include "game/shell/wendel_app.h"
-#include "platform/display/headless_display.h"
 #include "platform/print/recording_print_system.h"
-#include "platform/window/window.h"
 #include "sound/miles_sound_driver.h"
-
-namespace platform {
-class HeadlessAudioDevice;
-}
+#include "support/scripted_audio_device.h"
+#include "support/scripted_display_system.h"
+#include "support/scripted_window_system.h"
 
 namespace harness {
 
@@ -214,9 +212,9 @@ class Harness {
   void ClearFileOpens();
 
   // --- the platform forms, for settings and faults ---
-  platform::HeadlessWindowSystem& Window() { return *window_; }
-  platform::HeadlessDisplaySystem& Display() { return display_; }
-  platform::HeadlessAudioDevice* Audio() { return audio_; }
+  test_support::ScriptedWindowSystem& Window() { return *window_; }
+  test_support::ScriptedDisplaySystem& Display() { return display_; }
+  test_support::ScriptedAudioDevice* Audio() { return audio_; }
   LoggingMilesSoundDriver* Sound() { return sound_; }
 
  private:
@@ -235,11 +233,11 @@ class Harness {
   std::filesystem::path previousDir_;
   std::filesystem::path root_;
   std::unique_ptr<Clock> clock_;
-  platform::HeadlessWindowSystem* window_ = nullptr;
-  platform::HeadlessDisplaySystem display_;
+  test_support::ScriptedWindowSystem* window_ = nullptr;
+  test_support::ScriptedDisplaySystem display_;
   RecordingPrintSystem printer_;
   std::unique_ptr<TestApp> app_;
-  platform::HeadlessAudioDevice* audio_ = nullptr;  // owned by the sound driver
+  test_support::ScriptedAudioDevice* audio_ = nullptr;  // owned by the sound driver
   LoggingMilesSoundDriver* sound_ = nullptr;        // owned by the application
   std::vector<SoundCall> soundCalls_;
   int updates_ = 0;

@@ -7,7 +7,7 @@
 
 #include "core/random.h"
 #include "graphics/ui/graphics_manager.h"
-#include "sound/bink_movie_object.h"
+#include "sound/movie/bink_movie_object.h"
 #include "sound/sound_driver.h"
 
 namespace {

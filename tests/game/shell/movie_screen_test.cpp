@@ -12,7 +12,7 @@
 #include "platform/movie/movie_fixtures.h"
 #include "tools/wtbuild/movie.h"
 #include "graphics/ui/graphic_object.h"
-#include "sound/bink_movie_object.h"
+#include "sound/movie/bink_movie_object.h"
 
 using shell_harness::Harness;
 

@@ -53,7 +53,7 @@ inline std::filesystem::path FreshRunFolder(const std::string& name) {
 inline std::string LaunchScript(const std::filesystem::path& dir, const std::filesystem::path& data,
                                 const std::string& program) {
   const std::string d = dir.string();
-  return "export XDG_RUNTIME_DIR='" + d + "' SDL_AUDIODRIVER=dummy WT_NO_MESSAGE_BOXES=1\n" + "cd '" +
+  return "export XDG_RUNTIME_DIR='" + d + "' SDL_AUDIODRIVER=dummy\n" + "cd '" +
          data.string() + "'\n" + "'" + program + "' -win >'" + d + "/log' 2>&1 &\n" + "p=$!\n" +
          "for i in $(seq 200); do sleep 0.1; xwininfo -name 'Wendel Tales' >'" + d +
          "/info' 2>/dev/null && grep -q IsViewable '" + d + "/info' && break; done\n" +
@@ -85,6 +85,27 @@ struct Shot {
   }
   // Within a few steps of grey level v.
   bool Is(int x, int y, int v) const { return Near(x, y, v, v, v); }
+};
+
+// A screenshot read in a window's coordinates: (0, 0) is the window's
+// top-left corner on the display.
+struct WindowShot : Shot {
+  int left = 0, top = 0;
+  bool Read(const std::filesystem::path& path, int windowLeft, int windowTop) {
+    left = windowLeft;
+    top = windowTop;
+    return left >= 0 && top >= 0 && Shot::Read(path);
+  }
+  // The red, green and blue bytes at (x, y) of the window; null outside the
+  // picture.
+  const unsigned char* Pixel(int x, int y) const {
+    x += left;
+    y += top;
+    return x < 0 || y < 0 || x >= w || y >= h ? nullptr : At(x, y);
+  }
+  bool Near(int x, int y, int r, int g, int b, int tolerance = 8) const {
+    return Shot::Near(x + left, y + top, r, g, b, tolerance);
+  }
 };
 
 }  // namespace screenshot

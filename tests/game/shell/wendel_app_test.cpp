@@ -393,9 +393,14 @@ TEST(WendelAppTest, TheWorldIsDrawnUnderTheLayersWithoutTheVerticalBlankWait) {
   ASSERT_NE(world, nullptr);
   const int waits = h.Display().vblankWaits;
   const int renders = world->renders;
+  h.Window().waits.clear();
   h.Step(4);
   EXPECT_EQ(world->renders, renders + 4);
   EXPECT_EQ(h.Display().vblankWaits, waits);
+  // Each of these pictures is still followed by the main loop's rest until
+  // the next update is due, so the 3D games hold no core between updates.
+  ASSERT_EQ(h.Window().waits.size(), 4u);
+  for (int64_t w : h.Window().waits) EXPECT_TRUE(w > 0 && w <= harness::kPeriodUs + 1) << w;
   EXPECT_FALSE(h.App().clearRequest);
   const harness::Frame f = h.Picture();
   EXPECT_EQ(f.width, 640);

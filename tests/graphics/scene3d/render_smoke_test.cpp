@@ -10,6 +10,7 @@
 #include "graphics/scene3d/material.h"
 #include "graphics/video/direct3d_video_driver.h"
 #include "platform/display/headless_display.h"
+#include "support/scripted_display_system.h"
 #include "scene_fixtures.h"
 
 using namespace wtbuild;
@@ -37,7 +38,7 @@ class RenderSmoke : public ::testing::Test {
     return v;
   }
 
-  platform::HeadlessDisplaySystem sys;
+  test_support::ScriptedDisplaySystem sys;
   VideoInfo info;
   std::unique_ptr<Direct3DVideoDriver> driver;
   std::unique_ptr<MaterialLibrary> library;

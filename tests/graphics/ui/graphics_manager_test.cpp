@@ -10,6 +10,7 @@
 #include "graphics/ui/hover_set.h"
 #include "graphics/ui/win32_graphics_manager.h"
 #include "platform/window/window.h"
+#include "support/scripted_window_system.h"
 #include "tests/graphics/ui/ui_harness.h"
 
 using namespace ui_harness;
@@ -364,14 +365,14 @@ TEST(Pause, ResumeWithNoCurrentLayerLeavesNone) {
 class PlatformManager : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto ws = std::make_unique<platform::HeadlessWindowSystem>();
+    auto ws = std::make_unique<test_support::ScriptedWindowSystem>();
     ws_ = ws.get();
     ws_->keysDown = {platform::vk::kSpace, platform::vk::kLButton};
     ws_->keysToggled = {platform::vk::kCapital};
     platform::InstallWindowSystem(std::move(ws));
   }
   void TearDown() override { platform::InstallWindowSystem(nullptr); }
-  platform::HeadlessWindowSystem* ws_ = nullptr;
+  test_support::ScriptedWindowSystem* ws_ = nullptr;
 };
 
 TEST_F(PlatformManager, ReadsKeyboardAndMovesTheSystemPointer) {

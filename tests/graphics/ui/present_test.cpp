@@ -9,6 +9,7 @@
 #include "graphics/video/dirty_rects.h"
 #include "graphics/video/video_info.h"
 #include "platform/display/headless_display.h"
+#include "support/scripted_display_system.h"
 #include "platform/display/memory_surface.h"
 #include "tests/graphics/ui/ui_harness.h"
 
@@ -47,7 +48,7 @@ class Present : public ::testing::Test {
   }
   uint32_t Front(int x, int y) { return sys.Primary()->PixelAt(x, y); }
 
-  platform::HeadlessDisplaySystem sys;
+  test_support::ScriptedDisplaySystem sys;
   DirectDrawVideoDriver driver;
   VideoInfo info;
   Win32GraphicsManager gm;

@@ -9,6 +9,7 @@
 #include "graphics/video/dirty_rects.h"
 #include "graphics/video/video_info.h"
 #include "platform/display/headless_display.h"
+#include "support/scripted_display_system.h"
 
 class HeadlessVideoTest : public ::testing::Test {
  protected:
@@ -43,7 +44,7 @@ class HeadlessVideoTest : public ::testing::Test {
     return out;
   }
 
-  platform::HeadlessDisplaySystem sys;
+  test_support::ScriptedDisplaySystem sys;
 };
 
 // The message texts, byte for byte.

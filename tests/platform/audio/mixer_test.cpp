@@ -4,7 +4,10 @@
 #include <numeric>
 
 #include "platform/audio/audio_device.h"
+#include "support/scripted_audio_device.h"
 #include "platform/audio/mixer.h"
+
+using test_support::ScriptedAudioDevice;
 
 namespace platform {
 namespace {
@@ -38,7 +41,7 @@ double Rms(const std::vector<int16_t>& s, int channels, int channel) {
 }
 
 TEST(MixerTest, KnownToneAtUnitGainKeepsItsLevelAndLength) {
-  HeadlessAudioDevice dev;
+  ScriptedAudioDevice dev;
   ASSERT_TRUE(dev.Open(22050, 1, 16));
   Mixer* m = dev.GetMixer();
   int v = m->AllocVoice();
@@ -56,7 +59,7 @@ TEST(MixerTest, KnownToneAtUnitGainKeepsItsLevelAndLength) {
 TEST(MixerTest, GainAndPanScaleEachChannel) {
   struct Case { float gain, left, right; };
   for (Case c : {Case{1, 1, 1}, Case{0.5f, 1, 0}, Case{0.25f, 0, 1}, Case{1, 0.5f, 1}}) {
-    HeadlessAudioDevice dev;
+    ScriptedAudioDevice dev;
     ASSERT_TRUE(dev.Open(22050, 2, 16));
     Mixer* m = dev.GetMixer();
     int v = m->AllocVoice();
@@ -71,7 +74,7 @@ TEST(MixerTest, GainAndPanScaleEachChannel) {
 }
 
 TEST(MixerTest, StereoClipOnMonoOutputIsAveragedAndSumsClip) {
-  HeadlessAudioDevice dev;
+  ScriptedAudioDevice dev;
   ASSERT_TRUE(dev.Open(22050, 1, 16));
   Mixer* m = dev.GetMixer();
   auto c = std::make_shared<AudioClip>();
@@ -94,7 +97,7 @@ TEST(MixerTest, StereoClipOnMonoOutputIsAveragedAndSumsClip) {
 
 TEST(MixerTest, LoopCountsGiveWholePasses) {
   for (int passes : {1, 2, 3}) {
-    HeadlessAudioDevice dev;
+    ScriptedAudioDevice dev;
     ASSERT_TRUE(dev.Open(1000, 1, 16));
     Mixer* m = dev.GetMixer();
     int v = m->AllocVoice();
@@ -106,7 +109,7 @@ TEST(MixerTest, LoopCountsGiveWholePasses) {
     EXPECT_EQ(heard, 100 * passes) << passes;
     EXPECT_EQ(m->Status(v), VoiceState::Done);
   }
-  HeadlessAudioDevice dev;
+  ScriptedAudioDevice dev;
   ASSERT_TRUE(dev.Open(1000, 1, 16));
   Mixer* m = dev.GetMixer();
   int v = m->AllocVoice();
@@ -118,7 +121,7 @@ TEST(MixerTest, LoopCountsGiveWholePasses) {
 }
 
 TEST(MixerTest, LoopBlockRepeatsOnlyItsPart) {
-  HeadlessAudioDevice dev;
+  ScriptedAudioDevice dev;
   ASSERT_TRUE(dev.Open(1000, 1, 16));
   Mixer* m = dev.GetMixer();
   auto c = Constant(1000, 1, 0, 100);
@@ -139,7 +142,7 @@ TEST(MixerTest, LoopBlockRepeatsOnlyItsPart) {
 }
 
 TEST(MixerTest, PauseKeepsThePositionAndEndRewinds) {
-  HeadlessAudioDevice dev;
+  ScriptedAudioDevice dev;
   ASSERT_TRUE(dev.Open(1000, 1, 16));
   Mixer* m = dev.GetMixer();
   int v = m->AllocVoice();
@@ -164,7 +167,7 @@ TEST(MixerTest, PauseKeepsThePositionAndEndRewinds) {
 }
 
 TEST(MixerTest, ResamplesToTheOutputRate) {
-  HeadlessAudioDevice dev;
+  ScriptedAudioDevice dev;
   ASSERT_TRUE(dev.Open(44100, 1, 16));
   Mixer* m = dev.GetMixer();
   int v = m->AllocVoice();
@@ -176,7 +179,7 @@ TEST(MixerTest, ResamplesToTheOutputRate) {
 }
 
 TEST(MixerTest, VoiceLimitAndStreamSlot) {
-  HeadlessAudioDevice dev;
+  ScriptedAudioDevice dev;
   dev.SetVoiceLimit(3);
   ASSERT_TRUE(dev.Open(22050, 1, 16));
   Mixer* m = dev.GetMixer();
@@ -194,7 +197,7 @@ TEST(MixerTest, VoiceLimitAndStreamSlot) {
 }
 
 TEST(MixerTest, RefusesBadClipsAndHandles) {
-  HeadlessAudioDevice dev;
+  ScriptedAudioDevice dev;
   ASSERT_TRUE(dev.Open(22050, 1, 16));
   Mixer* m = dev.GetMixer();
   int v = m->AllocVoice();
@@ -207,7 +210,7 @@ TEST(MixerTest, RefusesBadClipsAndHandles) {
 }
 
 TEST(MixerTest, HeadlessOpenCanBeMadeToFail) {
-  HeadlessAudioDevice dev;
+  ScriptedAudioDevice dev;
   dev.SetFailOpen(true);
   EXPECT_FALSE(dev.Open(22050, 1, 16));
   EXPECT_EQ(dev.GetMixer(), nullptr);
@@ -221,7 +224,7 @@ namespace platform {
 namespace {
 
 TEST(PushStreamTest, PlaysWhatIsPushedAndCountsIt) {
-  HeadlessAudioDevice dev;
+  ScriptedAudioDevice dev;
   ASSERT_TRUE(dev.Open(22050, 2, 16));
   Mixer* m = dev.GetMixer();
   int s = m->OpenPushStream(22050, 1);
@@ -253,7 +256,7 @@ TEST(PushStreamTest, PlaysWhatIsPushedAndCountsIt) {
 }
 
 TEST(PushStreamTest, RateConversionAndLimits) {
-  HeadlessAudioDevice dev;
+  ScriptedAudioDevice dev;
   ASSERT_TRUE(dev.Open(44100, 1, 16));
   Mixer* m = dev.GetMixer();
   int s = m->OpenPushStream(22050, 2);

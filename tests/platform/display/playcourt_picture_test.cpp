@@ -41,8 +41,8 @@ TEST(PlaycourtPicture, WindowedStartShowsTheEightHundredBySixHundredPicture) {
   const std::string script = d + "/run.sh";
   {
     std::ofstream out(script);
-    out << "export XDG_RUNTIME_DIR='" << d << "' SDL_AUDIODRIVER=dummy WT_NO_MESSAGE_BOXES=1\n"
-        << "'" << PLAYCOURT_PATH << "' win >'" << d << "/log' 2>&1 &\n"
+    out << "export XDG_RUNTIME_DIR='" << d << "' SDL_AUDIODRIVER=dummy\n"
+        << "'" << PLAYCOURT_PATH << "' -win >'" << d << "/log' 2>&1 &\n"
         << "p=$!\n"
         << "for i in $(seq 200); do sleep 0.1; xwininfo -name 'Wendel Tales' >'" << d
         << "/info' 2>/dev/null && grep -q IsViewable '" << d << "/info' && break; done\n"

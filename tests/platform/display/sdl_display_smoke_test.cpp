@@ -103,16 +103,30 @@ int Mismatches(const std::function<Tone(int, int)>& shown, int w, int h, int ox,
   return bad;
 }
 
+// The SDL display with its error boxes on stderr only: a box would wait for
+// a click that never comes.
+class QuietSdlDisplaySystem : public platform::SdlDisplaySystem {
+ public:
+  void ShowError(const char* caption, const char* text) override {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+  }
+};
+
+QuietSdlDisplaySystem& Sdl() {
+  static QuietSdlDisplaySystem* system = new QuietSdlDisplaySystem();
+  return *system;
+}
+
 class SdlDisplaySmoke : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    setenv("WT_NO_MESSAGE_BOXES", "1", 1);
-    platform::SetDisplaySystem(nullptr);
+    platform::SetDisplaySystem(&Sdl());
   }
+  void TearDown() override { platform::SetDisplaySystem(nullptr); }
 
   static bool ReadBackTones(std::function<Tone(int, int)>* f, int* w, int* h, std::vector<uint32_t>* store) {
-    if (!platform::SdlDisplaySystem::Instance().ReadBack(nullptr, store, w, h)) return false;
+    if (!Sdl().ReadBack(nullptr, store, w, h)) return false;
     int width = *w;
     *f = [store, width](int x, int y) {
       uint32_t p = (*store)[static_cast<size_t>(y) * width + x];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audio/audio_device.h"
+#include "support/scripted_audio_device.h"
 #include "platform/audio/mixer.h"
 #include "platform/movie/movie.h"
 #include "platform/movie/movie_fixtures.h"
@@ -237,7 +238,7 @@ TEST(MovieLayer, DamagedMoviesKeepTheLastGoodPicture) {
 
 TEST(MovieLayer, SoundGoesToThePushStream) {
   ScopedMovieClock clock;
-  platform::HeadlessAudioDevice device;
+  test_support::ScriptedAudioDevice device;
   ASSERT_TRUE(device.Open(22050, 2, 16));
   platform::SetMovieAudioOutput(&device);
   auto movie = OpenSpec(SolidSpec(16, 16, 15, true));

@@ -1,8 +1,12 @@
+#include "platform/window/headless_window.h"
 #include "platform/window/window.h"
+#include "support/scripted_window_system.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/window/sdl_keys.h"
+
+using test_support::ScriptedWindowSystem;
 
 namespace {
 
@@ -67,7 +71,7 @@ TEST(SdlKeys, TextBecomesSingleByteCharacters) {
 }
 
 TEST(HeadlessWindow, DestroySendsTheDestroyMessageAtOnce) {
-  HeadlessWindowSystem ws;
+  ScriptedWindowSystem ws;
   std::vector<std::uint32_t> seen;
   ASSERT_TRUE(ws.CreateMainWindow("Wendel Tales", [&](const Message& m) {
     seen.push_back(m.type);
@@ -82,7 +86,7 @@ TEST(HeadlessWindow, DestroySendsTheDestroyMessageAtOnce) {
 }
 
 TEST(HeadlessWindow, MessageBoxesAreRecordedAndAnsweredFromTheScript) {
-  HeadlessWindowSystem ws;
+  ScriptedWindowSystem ws;
   ws.answers = {MessageBoxResult::Cancel, MessageBoxResult::Cancel};
   EXPECT_EQ(ws.ShowMessageBox("t", "c", MessageBoxButtons::OkCancel), MessageBoxResult::Cancel);
   // A box with OK alone can only be answered with OK.
@@ -94,7 +98,7 @@ TEST(HeadlessWindow, MessageBoxesAreRecordedAndAnsweredFromTheScript) {
 }
 
 TEST(HeadlessWindow, CursorStaysInsideItsClip) {
-  HeadlessWindowSystem ws;
+  ScriptedWindowSystem ws;
   WindowRect clip{10, 10, 100, 50};
   ws.ClipCursor(&clip);
   ws.SetCursorPos(-20, 300);
@@ -106,6 +110,45 @@ TEST(HeadlessWindow, CursorStaysInsideItsClip) {
   ws.SetCursorPos(-20, 300);
   ws.GetCursorPos(x, y);
   EXPECT_EQ(x, -20);
+}
+
+// The headless form never blocks: its time is whatever the run's clock says.
+TEST(HeadlessWindow, WaitingReturnsAtOnceAndTellsWhetherAMessageWaits) {
+  HeadlessWindowSystem ws;
+  EXPECT_FALSE(ws.WaitMessage(1000000000));
+  Message m;
+  m.type = kMsgMouseMove;
+  ws.PostMessage(m);
+  EXPECT_TRUE(ws.WaitMessage(1000000000));
+  EXPECT_TRUE(ws.WaitMessage(0));
+}
+
+TEST(ScriptedWindow, AWaitEndsWithTheFirstMessageOrAtItsTimeout) {
+  test_support::ScriptedClock clock;
+  ScriptedWindowSystem ws;
+  ws.clock = &clock;
+  const int64_t start = clock.now;
+  Message m;
+  m.type = kMsgMouseMove;
+  ws.PostAt(start + 5000, m);
+  ws.PostAt(start + 2000, m);
+  // Nothing arrives within the first 1000 microseconds: the wait takes them.
+  EXPECT_FALSE(ws.WaitMessage(1000));
+  EXPECT_EQ(clock.now, start + 1000);
+  // The earlier of the two arrivals ends the next wait, long before its end.
+  EXPECT_TRUE(ws.WaitMessage(1000000));
+  EXPECT_EQ(clock.now, start + 2000);
+  EXPECT_EQ(ws.queue.size(), 1u);
+  // A message already waiting ends a wait at once.
+  EXPECT_TRUE(ws.WaitMessage(1000000));
+  EXPECT_EQ(clock.now, start + 2000);
+  Message out;
+  ASSERT_TRUE(ws.PeekMessage(out));
+  EXPECT_FALSE(ws.PeekMessage(out));
+  // Arrivals are handed out by a look at the queue once their time has come.
+  clock.now = start + 5000;
+  EXPECT_TRUE(ws.PeekMessage(out));
+  EXPECT_EQ(ws.waits, (std::vector<int64_t>{1000, 1000000, 1000000}));
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 #include "platform/movie/movie.h"
 #include "platform/movie/movie_fixtures.h"
 #include "platform/audio/audio_device.h"
+#include "support/scripted_audio_device.h"
 #include "platform/audio/mixer.h"
-#include "sound/bink_movie_object.h"
+#include "sound/movie/bink_movie_object.h"
 #include "sound/direct_sound_driver.h"
 #include "sound/miles_sound_driver.h"
 #include "sound/sound_driver.h"
@@ -390,11 +391,11 @@ TEST_F(MovieTest, OpensAMovieFoundBehindAHeader) {
 
 TEST(MovieSoundSystem, HandsTheDriverOutputToTheMovieLayer) {
   SoundInfo info;
-  auto milesDevice = std::make_unique<platform::HeadlessAudioDevice>();
+  auto milesDevice = std::make_unique<test_support::ScriptedAudioDevice>();
   platform::AudioDevice* milesOut = milesDevice.get();
   MilesSoundDriver miles(std::move(milesDevice));
   ASSERT_TRUE(miles.Init(&info));
-  auto dsDevice = std::make_unique<platform::HeadlessAudioDevice>();
+  auto dsDevice = std::make_unique<test_support::ScriptedAudioDevice>();
   platform::AudioDevice* dsOut = dsDevice.get();
   DirectSoundDriver ds(std::move(dsDevice));
   ASSERT_TRUE(ds.Init(&info));
@@ -414,7 +415,7 @@ TEST(MovieSoundSystem, HandsTheDriverOutputToTheMovieLayer) {
 }
 
 TEST_F(MovieTest, PlaysWithSoundThroughTheDriverOutput) {
-  platform::HeadlessAudioDevice device;
+  test_support::ScriptedAudioDevice device;
   ASSERT_TRUE(device.Open(22050, 1, 16));
   platform::SetMovieAudioOutput(&device);
   std::string name = Write("movies/tone.bik", SolidSpec(16, 16, 6, true));

@@ -25,8 +25,10 @@ std::string FolderOf(const std::string& specPath) { return specPath.substr(0, sp
 TEST(FrontManifestTest, HoldsEveryFileOnceUnderItsLowerCaseName) {
   const auto& entries = FrontEndManifest();
   // The screens' own files and the nine the shell's tables add: the loading
-  // picture, themes 4-8 and the Air pilot choice's three prompts.
-  EXPECT_EQ(entries.size(), 463u + 9u);
+  // picture, themes 4-8 and the Air pilot choice's three prompts; then the
+  // pilot choice's own eight: its panel, its two buttons' three looks and
+  // its click line.
+  EXPECT_EQ(entries.size(), 463u + 9u + 8u);
   std::set<std::string> paths;
   for (const FrontEntry& e : entries) {
     EXPECT_TRUE(paths.insert(e.path).second) << e.path << " twice";
@@ -37,9 +39,9 @@ TEST(FrontManifestTest, HoldsEveryFileOnceUnderItsLowerCaseName) {
   std::map<std::string, int> perFolder;
   for (const FrontEntry& e : entries) ++perFolder[FolderOf(e.specPath)];
   const std::map<std::string, int> expected = {
-      {"art\\", 3},          {"Art\\Font\\", 8},     {"art\\Menu\\", 133},  {"art\\Images\\", 36},
+      {"art\\", 3},          {"Art\\Font\\", 8},     {"art\\Menu\\", 140},  {"art\\Images\\", 36},
       {"art\\Help\\", 179},  {"Movies\\", 14},        {"Sounds\\Gen\\", 49}, {"Sounds\\Help\\", 39},
-      {"Sounds\\Music\\", 8}, {"Sounds\\Air\\Voice\\", 3},
+      {"Sounds\\Music\\", 8}, {"Sounds\\Air\\Voice\\", 4},
   };
   EXPECT_EQ(perFolder, expected);
 }

@@ -22,6 +22,7 @@
 #include "graphics/resources/image.h"
 #include "graphics/resources/resource_cache.h"
 #include "platform/audio/audio_device.h"
+#include "platform/audio/headless_audio_device.h"
 #include "platform/movie/movie.h"
 #include "sound/miles_sound_driver.h"
 #include "sound/sound_info.h"

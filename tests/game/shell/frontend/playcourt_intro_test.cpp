@@ -84,7 +84,7 @@ TEST(PlaycourtIntro, OpeningMoviesSkipToTheLoginScreen) {
 
   Display x(dir);
   ASSERT_FALSE(x.name.empty()) << "no virtual display";
-  const std::string env = "XDG_RUNTIME_DIR='" + dir.string() + "' SDL_AUDIODRIVER=dummy WT_NO_MESSAGE_BOXES=1 ";
+  const std::string env = "XDG_RUNTIME_DIR='" + dir.string() + "' SDL_AUDIODRIVER=dummy ";
   ASSERT_EQ(x.Run("cd '" + data.string() + "' && " + env + "'" + PLAYCOURT_PATH + "' -win >'" +
                   (dir / "log").string() + "' 2>&1 & echo $! >'" + (dir / "pid").string() + "'"),
             0);

@@ -7,6 +7,7 @@
 #include "graphics/pixel_buffer.h"
 #include "graphics/video/direct3d_video_driver.h"
 #include "platform/display/headless_display.h"
+#include "support/scripted_display_system.h"
 
 using platform::LightState;
 using platform::RenderState;
@@ -78,7 +79,7 @@ class Direct3DTest : public ::testing::Test {
     return driver->DrawIndexed(v, 4, idx, 2);
   }
 
-  platform::HeadlessDisplaySystem sys;
+  test_support::ScriptedDisplaySystem sys;
   VideoInfo info;
   std::unique_ptr<Direct3DVideoDriver> driver;
 };

@@ -1,4 +1,4 @@
-#include "sound/bink_movie_object.h"
+#include "sound/movie/bink_movie_object.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "sound/movie_object.h"
+#include "sound/movie/movie_object.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "sound/movie_object.h"
+#include "sound/movie/movie_object.h"
 
 namespace platform {
 class Movie;

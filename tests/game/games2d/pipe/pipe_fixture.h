@@ -1,0 +1,264 @@
+// The Pipe tests' fixture: the whole engine on the harness with the
+// builder's Pipe art and sounds (built once per test program and linked into
+// each test's data folder) and a level of the test's own.
+//
+//   Park(level)   the game thread constructs and loads the screen, selects
+//                 its layer and then only waits; the test calls the screen's
+//                 operations itself between h.Step calls (the engine steps
+//                 the animations in each Step, before the test's calls).
+//   Play(level)   the game thread runs the screen protocol as the hub does
+//                 (Load, the start delay, Run, GetPoints, Unload).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/random.h"
+#include "game/games2d/level_object.h"
+#include "game/games2d/pipe/pipe_screen.h"
+#include "game/harness/harness.h"
+#include "game/shell/wendel_app.h"
+#include "graphics/tiles/tile_world_view.h"
+#include "graphics/ui/button.h"
+#include "graphics/ui/graphics_manager.h"
+#include "tools/wtbuild/pipe_data.h"
+
+namespace pipe_fixture {
+
+namespace fs = std::filesystem;
+using wtbuild::PipeColumn;
+using wtbuild::PipeFloor;
+using wtbuild::PipeLevel;
+using wtbuild::PipeThing;
+using K = PipeThing::Kind;
+
+// The art and the sounds (voice lines as tones), written once.
+inline const fs::path& SharedData() {
+  static const fs::path dir = [] {
+    const char* tmp = std::getenv("WT_TEST_TMP");
+    fs::path base = tmp ? tmp : fs::temp_directory_path();
+    fs::path d = base / "pipe_shared" / std::to_string(::getpid());
+    fs::remove_all(d);
+    fs::create_directories(d);
+    EXPECT_TRUE(wtbuild::WritePipeArt(d));
+    EXPECT_TRUE(wtbuild::WritePipeSounds(d, false));
+    return d;
+  }();
+  return dir;
+}
+
+inline PipeThing Thing(K kind, float x, float y) {
+  PipeThing t;
+  t.kind = kind;
+  t.x = x;
+  t.y = y;
+  return t;
+}
+
+inline PipeThing Mover(K kind, float x, float y, int32_t param1, int32_t param2) {
+  PipeThing t = Thing(kind, x, y);
+  t.param1 = param1;
+  t.param2 = param2;
+  return t;
+}
+
+inline PipeThing Pickup(float x, float y, float points, float health = 0.0f) {
+  PipeThing t = Thing(K::kFruit, x, y);
+  t.points = points;
+  t.health = health;
+  return t;
+}
+
+inline PipeThing Linked(K kind, float x, float y, uint32_t link, int32_t param1 = 0) {
+  PipeThing t = Thing(kind, x, y);
+  t.link = link;
+  t.param1 = param1;
+  return t;
+}
+
+// A 30 x 12 box of pipe: walls round the edge, the floor's top at row 10
+// (y 320; the hero stands at y 319).
+inline std::vector<std::string> Room() {
+  std::vector<std::string> rows(12, "#............................#");
+  rows[0] = rows[10] = rows[11] = std::string(30, '#');
+  return rows;
+}
+
+constexpr float kFloorY = 320.0f;
+constexpr float kStandY = 319.0f;
+
+// A level with the hero at (x, y), the camera on him.
+inline PipeLevel Level(std::vector<std::string> cells, float x, float y, std::vector<PipeThing> things = {}) {
+  PipeLevel level;
+  level.number = 1;
+  level.cells = std::move(cells);
+  level.cameraX = x;
+  level.cameraY = 300.0f;
+  level.things.push_back(Thing(K::kMarker, x, y));
+  for (PipeThing& t : things) level.things.push_back(t);
+  return level;
+}
+
+inline harness::Options Demo() {
+  harness::Options o;
+  o.demo = true;
+  return o;
+}
+
+// Counts the game generator's draws: after Start(seed), Count() tells how
+// many values were drawn since (up to a limit), by finding the next value
+// in the seed's sequence. Seeds are chosen so that the first values differ.
+class RandCounter {
+ public:
+  void Start(uint32_t seed) {
+    seed_ = seed;
+    SeedRand(seed);
+  }
+  int Count(int limit = 64) {
+    const int next = Rand();
+    SeedRand(seed_);
+    int n = 0;
+    for (; n < limit; ++n) {
+      if (Rand() == next) break;
+    }
+    // Leave the generator where the counted draws left it.
+    SeedRand(seed_);
+    for (int i = 0; i <= n; ++i) Rand();
+    return n;
+  }
+
+ private:
+  uint32_t seed_ = 1;
+};
+
+class PipeTest : public ::testing::Test {
+ protected:
+  explicit PipeTest(harness::Options options = {}) : h(options) {
+    g_pipe_jump_kind = -1;
+    g_pipe_hint_timer = 0;
+    if (!options.demo) {
+      std::error_code ec;
+      for (const char* dir : {"art", "sounds"}) fs::create_directory_symlink(SharedData() / dir, h.Root() / dir, ec);
+    }
+  }
+  ~PipeTest() override {
+    if (playing && !unloaded && s && s->homeButton) {
+      const Rect r = s->homeButton->GetScreenRect();
+      h.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      h.StepUntil([this] { return unloaded; }, 300);
+    }
+    stop = true;
+    h.Step(2);
+  }
+
+  void Write(const PipeLevel& level) { ASSERT_TRUE(wtbuild::WritePipeLevel(h.Root(), level)); }
+
+  void Park(const PipeLevel& level, int number = 1) {
+    PipeLevel copy = level;
+    copy.number = number;
+    Write(copy);
+    ASSERT_TRUE(h.Start([this, number] {
+      PipeScreen screen;
+      screen.level = number;
+      screen.Load();
+      if (GraphicsManager* gm = GetGraphicsManager()) gm->SelectLayer(screen.layerId);
+      s = &screen;
+      while (!stop) harness::WaitUpdates(1);
+      screen.Unload();
+      s = nullptr;
+      unloaded = true;
+    }));
+    ASSERT_TRUE(h.StepUntil([this] { return s != nullptr; }, 10));
+  }
+
+  // The hub's protocol. helpWord is the player's Pipe completion word (0:
+  // never played, so the help page comes first); `setup` runs after Load.
+  void Play(int levelNumber, bool retry = false, int32_t startDelayUs = 2000000, int32_t helpWord = 1,
+            std::function<void(PipeScreen&)> setup = nullptr) {
+    playing = true;
+    ASSERT_TRUE(h.Start([this, levelNumber, retry, startDelayUs, helpWord, setup] {
+      if (WendelApp* app = GetApp()) {
+        app->saveData.SetPlayerName("Tester");
+        app->saveData.completion[1] = helpWord;
+      }
+      PipeScreen screen;
+      screen.level = levelNumber;
+      screen.isRetry = retry;
+      screen.Load();
+      if (setup) setup(screen);
+      screen.startDelayUs = startDelayUs;
+      s = &screen;
+      result = screen.Run();
+      points = screen.GetPoints();
+      finalHealth = screen.health;
+      screen.Unload();
+      unloaded = true;
+      s = nullptr;
+      while (!stop) harness::WaitUpdates(1);
+    }));
+  }
+
+  // One engine update, then one game update made by the test.
+  void Tick() {
+    h.Step(1);
+    ASSERT_NE(s, nullptr);
+    s->Update();
+  }
+  // One engine update, then one hero update.
+  void HeroTick() {
+    h.Step(1);
+    ASSERT_NE(s, nullptr);
+    s->UpdateHero();
+  }
+
+  TileLayer* Layer(int slot = 0) const { return s->LayerAt(slot); }
+  TileObject& Hero() const { return *s->hero; }
+  template <class T = LevelItem>
+  T* Find(int32_t type, int slot = 0, int nth = 0) const {
+    TileLayer* layer = Layer(slot);
+    for (int i = 0; layer && i < layer->GetSpriteCount(); ++i) {
+      TileObject* o = layer->GetSprite(i);
+      if (o->type == type && nth-- == 0) return dynamic_cast<T*>(o);
+    }
+    return nullptr;
+  }
+  int Count(int32_t type, int slot = 0) const {
+    int n = 0;
+    TileLayer* layer = Layer(slot);
+    for (int i = 0; layer && i < layer->GetSpriteCount(); ++i) n += layer->GetSprite(i)->type == type;
+    return n;
+  }
+  // Plays of a sound whose lower-case file name contains stem.
+  int PlaysOf(const std::string& stem) const {
+    int n = 0;
+    for (const harness::SoundCall& c : h.SoundCalls()) {
+      if (c.kind == harness::SoundCall::Kind::Play && c.name.find(stem) != std::string::npos) ++n;
+    }
+    return n;
+  }
+  // The hero still at (x, y) in a state.
+  void Place(float x, float y, int state = PipeScreen::kStanding) {
+    Hero().SetPosition(x, y);
+    Hero().SetVelocity(0, 0);
+    s->heroState = state;
+    s->heroPhase = 0;
+    s->stateTimer = 1000;
+  }
+
+  harness::Harness h;
+  PipeScreen* s = nullptr;
+  bool stop = false;
+  int result = 0;
+  int points = 0;
+  float finalHealth = 0.0f;
+  bool unloaded = false;
+  bool playing = false;
+};
+
+}  // namespace pipe_fixture
