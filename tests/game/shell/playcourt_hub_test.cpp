@@ -119,10 +119,12 @@ TEST(PlaycourtHub, ReachesTheHubThePopupAndTheHighScores) {
         << "xdotool type --delay 80 Kim; sleep 0.3; xdotool key Return\n"
         << WaitFor("main") << Click("mainfree") << WaitFor("hub") << Rest("hub") << shot << "hub.ppm'\n"
         << Click("hubpipe") << WaitFor("poplevel") << Rest("poplevel") << shot << "popup.ppm'\n"
-        // Easy; the Pipe slot's screen then offers its Back button, which
-        // takes a click made during its start delay once the delay is over.
-        << Click("popleveleasy") << "sleep 1\n"
-        << "xdotool mousemove " << At(400, 424) << " click 1\n"
+        // Easy; a new player's first Pipe game opens with its help page, and
+        // the game's Home button (top left of its HUD) leaves for the hub
+        // once the start delay is over.
+        << Click("popleveleasy") << WaitFor("help-pipe") << "sleep 1.5\n"
+        << Click("HelpdrainPlay") << "sleep 3\n"
+        << "xdotool mousemove " << At(50, 32) << " click 1\n"
         << WaitFor("hub") << Click("hubhome") << WaitFor("main") << Click("mainhigh") << WaitFor("high")
         << Rest("high") << shot << "high.ppm'\n"
         << "kill $p 2>/dev/null; sleep 0.3; kill -9 $p 2>/dev/null\n"

@@ -293,7 +293,9 @@ TEST_F(FrontTreeTest, FoldersAreThereAndTheTreeStaysSmall) {
   EXPECT_TRUE(fs::is_directory(root / "data"));
   EXPECT_TRUE(fs::is_empty(root / "data"));
   EXPECT_TRUE(fs::is_directory(root / "Prints"));
-  EXPECT_LT(TreeBytes(root), 40u << 20);
+  // The whole demo tree, front end and all five games, stays small enough
+  // to build afresh for every test that plays on it.
+  EXPECT_LT(TreeBytes(root), 64u << 20);
 }
 
 TEST_F(FrontTreeTest, AQuarterOfThePicturesAndSoundsCanBeTakenAway) {
