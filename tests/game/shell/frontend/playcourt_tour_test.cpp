@@ -72,9 +72,20 @@ class TourScript {
 
   bool Usable(const std::string& button) const { return tour::Usable(button, gone_); }
 
+  // A wait for a screen; one whose background was taken away cannot be
+  // seen, so it is given a moment instead.
+  std::string Wait(const std::string& screen) const {
+    const wtbuild::FrontEntry* bg = wtbuild::ScreenBackground(screen);
+    return bg && gone_(bg->path) ? std::string("sleep 1.5\n") : WaitFor(screen.c_str());
+  }
+  std::string Waiting(const std::string& screen, int tries = 0) const {
+    const wtbuild::FrontEntry* bg = wtbuild::ScreenBackground(screen);
+    return bg && gone_(bg->path) ? std::string("sleep 1.5") : Waited(screen, tries);
+  }
+
   template <size_t N>
   void Legs(const tour::Leg (&legs)[N]) {
-    for (const tour::Leg& leg : tour::Reachable(legs, &screen, gone_)) out << Click(leg.button) << WaitFor(leg.screen);
+    for (const tour::Leg& leg : tour::Reachable(legs, &screen, gone_)) out << Click(leg.button) << Wait(leg.screen);
   }
 
   // A help page closed: its play button, or the "Done" the page offers
@@ -89,20 +100,21 @@ class TourScript {
   // game that shows no help page within a few seconds on its first play is
   // taken for one not built yet, whose Back is pressed instead. With files
   // gone the help page may not show its colour, so it is closed in any case,
-  // and Back is pressed when the hub does not come back.
+  // and Back is pressed after the way out.
   void PlayALittle(int game, bool firstPlay, const char* tag, const char* back) {
     const std::string name = std::string("game-") + GameName(game) + "-" + tag;
     const std::string play = "sleep 3; xdotool mousemove " + demo_script::At(630, 300) + "; sleep 1; shot " + name + "\n";
     if (damaged_) {
       if (firstPlay) {
-        out << Waited(tour::HelpScreenOf(game), 40) << "\n";
+        out << Waiting(tour::HelpScreenOf(game), 15) << "\n";
         CloseHelp(game);
       }
-      out << play << LeaveGame(game) << "sleep 1; " << Waited(back) << " || { " << ClickAt(kNotYetBack) << "}\n";
+      // Back lies where the hub has no button, so it is pressed in any case.
+      out << play << LeaveGame(game) << "sleep 1.5\n" << ClickAt(kNotYetBack) << Wait(back);
       return;
     }
     if (firstPlay) {
-      out << "if " << Waited(tour::HelpScreenOf(game), game == kGameRoof ? 50 : 0) << "; then\n";
+      out << "if " << Waiting(tour::HelpScreenOf(game), game == kGameRoof ? 50 : 0) << "; then\n";
       CloseHelp(game);
     } else {
       out << "if true; then\n";
@@ -121,26 +133,26 @@ class TourScript {
           << demo_script::Sample(tour::HelpScreenOf(kGameDrive).c_str())
           << " && break; xdotool key space; sleep 0.5; done\n";
       PlayALittle(kGameDrive, true, "story", "main");
-      out << WaitFor("main");
+      out << Wait("main");
       screen = "main";
     }
     Legs(tour::kToFreePlay);
     for (int game : tour::kFreePlayOrder) {
       if (screen != "hub" || !Usable(tour::HubButtonOf(game)) || !Usable("popleveleasy")) continue;
       if (game == kGameAir && !Usable("popairwendel")) continue;
-      out << Click(tour::HubButtonOf(game)) << WaitFor("poplevel") << Click("popleveleasy");
-      if (game == kGameAir) out << WaitFor("popair") << Click("popairwendel");
+      out << Click(tour::HubButtonOf(game)) << Wait("poplevel") << Click("popleveleasy");
+      if (game == kGameAir) out << Wait("popair") << Click("popairwendel");
       if (game == kGameBalloon) {
         // The hero climbs the easy level by himself, to the win.
-        out << Waited(tour::HelpScreenOf(game), damaged_ ? 40 : 0) << "\n";
+        out << Waiting(tour::HelpScreenOf(game), damaged_ ? 15 : 0) << "\n";
         CloseHelp(game);
         out << "sleep 3; xdotool mousemove " << demo_script::At(630, 300) << "; sleep 1; shot game-Balloon\n"
-            << "if ! " << Waited("win", damaged_ ? 60 : 300) << "; then\n"
+            << "if ! " << Waiting("win", damaged_ ? 30 : 300) << "; then\n"
             << LeaveGame(game) << "fi\n";
       } else {
         PlayALittle(game, game != kGameDrive, "free", "hub");
       }
-      out << WaitFor("hub");
+      out << Wait("hub");
     }
     Legs(tour::kToTheCertificate);
     if (screen == "certzoom-ball" && Usable("CertZoomprint")) {
@@ -148,7 +160,11 @@ class TourScript {
           << "'/*.png >/dev/null 2>&1 && break; sleep 0.1; done; sleep 0.5\n";
     }
     Legs(tour::kToQuit);
-    if (screen == "quit" && Usable("quityes")) out << Click("quityes") << "sleep 1.5; shot credits\n";
+    if (screen == "quit" && Usable("quityes")) {
+      // The credits follow the goodbye line.
+      out << Click("quityes") << "for i in $(seq 50); do near " << demo_script::Sample("quit")
+          << " || break; sleep 0.2; done; sleep 0.5; shot credits\n";
+    }
   }
 
   std::ostringstream out;
@@ -198,7 +214,7 @@ TourRun TakeTheTour(const fs::path& dir, const fs::path& data, const std::set<st
         << " w=$(sed -n 's/.*Width: *//p' '" << d << "/info'); h=$(sed -n 's/.*Height: *//p' '" << d << "/info');"
         << " import -window root -depth 8 -crop ${w}x${h}+$x+$y '" << d << "/'$f.ppm;"
         << " kill -0 $p 2>/dev/null || echo \"gone at $1\" >>'" << d << "/steps'; }\n"
-        << "before_wait=locate after_wait=shot tries=" << (damaged ? 20 : 150) << "; wait_tries=$tries\n"
+        << "before_wait=locate after_wait=shot tries=" << (damaged ? 10 : 150) << "; wait_tries=$tries\n"
         << tour.out.str()
         // The credits end the program by themselves.
         << "for i in $(seq 300); do kill -0 $p 2>/dev/null || break; sleep 0.1; done\n"

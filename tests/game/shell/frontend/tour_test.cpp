@@ -145,11 +145,16 @@ class Tour {
     for (const std::string& name : s->buttons) {
       const wtbuild::FrontEntry* b = wtbuild::FindFrontButton(name);
       if (!b || !Usable(name)) continue;
+      // The pointer may still rest on it: its over look counts too.
+      const wtbuild::FrontEntry* over = wtbuild::FindFrontButton(name, wtbuild::ButtonLook::Over);
+      const uint16_t normalFace = frontend_probe::Pixel565(b->colour);
+      const uint16_t overFace = over ? frontend_probe::Pixel565(over->colour) : normalFace;
       int face = 0, all = 0;
       for (int y = b->box.y; y < b->box.Bottom(); y += 2) {
         for (int x = b->box.x; x < b->box.Right(); x += 2) {
           ++all;
-          face += f.At(x, y) == frontend_probe::Pixel565(b->colour);
+          const uint16_t at = f.At(x, y);
+          face += at == normalFace || at == overFace;
         }
       }
       return face * 3 > all;
