@@ -205,7 +205,8 @@ TourRun TakeTheTour(const fs::path& dir, const fs::path& data, const std::set<st
         << screenshot::LaunchScript(dir, data, PLAYCOURT_PATH) << demo_script::WaitFunctions(dir)
         // The window changes size with the games' display mode: its corner
         // is found again before each wait and each screenshot.
-        << "locate() { xwininfo -name 'Wendel Tales' >'" << d << "/info' 2>/dev/null;"
+        << "locate() { for i in $(seq 50); do xwininfo -name 'Wendel Tales' >'" << d
+        << "/info' 2>/dev/null && break; sleep 0.1; done;"
         << " x=$(sed -n 's/.*Absolute upper-left X: *//p' '" << d << "/info');"
         << " y=$(sed -n 's/.*Absolute upper-left Y: *//p' '" << d << "/info'); }\n"
         << "n=0 steps='" << d << "/steps'\n"

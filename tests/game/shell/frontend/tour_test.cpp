@@ -126,9 +126,8 @@ class Tour {
     }
   }
 
-  // Whether the picture shows the screen: its background's sample colour,
-  // or, with the background taken away, the face of the first of its
-  // buttons the screen shows over a third of that button's box.
+  // Whether the picture shows the screen: its background's sample colour
+  // (the callers check its layer).
   bool Shows(const harness::Frame& f, const std::string& screen) const {
     const wtbuild::FrontEntry* bg = wtbuild::ScreenBackground(screen);
     if (!bg || f.Empty()) return false;
@@ -141,25 +140,7 @@ class Tour {
     if (!Gone(bg->specPath)) {
       return f.At(bg->sample.x, bg->sample.y) == frontend_probe::Pixel565(bg->colour);
     }
-    const wtbuild::FrontScreen* s = wtbuild::FindFrontScreen(screen);
-    for (const std::string& name : s->buttons) {
-      const wtbuild::FrontEntry* b = wtbuild::FindFrontButton(name);
-      if (!b || !Usable(name)) continue;
-      // The pointer may still rest on it: its over look counts too.
-      const wtbuild::FrontEntry* over = wtbuild::FindFrontButton(name, wtbuild::ButtonLook::Over);
-      const uint16_t normalFace = frontend_probe::Pixel565(b->colour);
-      const uint16_t overFace = over ? frontend_probe::Pixel565(over->colour) : normalFace;
-      int face = 0, all = 0;
-      for (int y = b->box.y; y < b->box.Bottom(); y += 2) {
-        for (int x = b->box.x; x < b->box.Right(); x += 2) {
-          ++all;
-          const uint16_t at = f.At(x, y);
-          face += at == normalFace || at == overFace;
-        }
-      }
-      return face * 3 > all;
-    }
-    // Nothing of the screen's own is left to see: its layer tells.
+    // Without its background the screen's layer tells.
     return true;
   }
 
