@@ -7,9 +7,8 @@
 
 #include <chrono>
 
+#include "bench/games2d/tile_game_play.h"
 #include "game/games2d/pipe/pipe_screen.h"
-#include "game/harness/harness.h"
-#include "game/shell/wendel_app.h"
 #include "graphics/tiles/tile_world_view.h"
 
 namespace {
@@ -17,37 +16,11 @@ namespace {
 // Demo level 3: ants, a spider, an inchworm and a fly.
 constexpr int kLevel = 3;
 
-struct PipePlay {
-  harness::Harness h{Options()};
-  PipeScreen* screen = nullptr;
-  bool stop = false;
-
-  static harness::Options Options() {
-    harness::Options o;
-    o.demo = true;
-    return o;
-  }
-
-  bool Begin() {
-    const bool started = h.Start([this] {
-      if (WendelApp* app = GetApp()) app->saveData.completion[1] = 1;
-      PipeScreen s;
-      s.level = kLevel;
-      s.Load();
-      s.startDelayUs = 0;
-      screen = &s;
-      s.Run();
-      s.Unload();
-      screen = nullptr;
-      while (!stop) harness::WaitUpdates(1);
-    });
-    return started && h.StepUntil([this] { return screen != nullptr; }, 300);
-  }
-};
+using PipePlay = TileGamePlay<PipeScreen>;
 
 void BM_PipeTurnWithEveryCreatureMoving(benchmark::State& state) {
   PipePlay play;
-  if (!play.Begin()) {
+  if (!play.Begin(kLevel, 1)) {
     state.SkipWithError("the level did not start");
     return;
   }

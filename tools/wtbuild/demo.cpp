@@ -8,6 +8,7 @@
 #include "tools/wtbuild/pipe_data.h"
 #include "tools/wtbuild/qva.h"
 #include "tools/wtbuild/qvf.h"
+#include "tools/wtbuild/roof_data.h"
 #include "tools/wtbuild/tiles.h"
 #include "tools/wtbuild/wav.h"
 
@@ -38,6 +39,7 @@ bool BuildDemo(const std::filesystem::path& root) {
   if (!WriteAirDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the Air game\n"), false;
   if (!WriteDemoBalloon(root)) return std::fprintf(stderr, "wtbuild: cannot write the Balloon game\n"), false;
   if (!WriteDemoPipe(root)) return std::fprintf(stderr, "wtbuild: cannot write the Pipe game\n"), false;
+  if (!WriteDemoRoof(root)) return std::fprintf(stderr, "wtbuild: cannot write the Roof game\n"), false;
   if (!WriteDriveDemo(root)) return std::fprintf(stderr, "wtbuild: cannot write the Drive game\n"), false;
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "tools/wtbuild/balloon_data.h"
 #include "tools/wtbuild/pipe_data.h"
+#include "tools/wtbuild/roof_data.h"
 
 namespace wtbuild {
 
@@ -144,6 +145,7 @@ bool WriteLevelFuzzSeeds(const std::filesystem::path& folder) {
   cut.U32(6);
   cut.Raw(itemRecord.data(), 150);
   if (!WritePipeFuzzSeeds(folder)) return false;
+  if (!WriteRoofFuzzSeeds(folder)) return false;
   return WriteFile(folder, "fuzz_tile_level/balloon_like.bin",
                    PackTileLevelFuzzInput(WriteObjectList(one), {marker, balloonFile, bee, firefly})) &&
          WriteFile(folder, "fuzz_tile_level/two_blocks.bin",

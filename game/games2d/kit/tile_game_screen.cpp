@@ -45,6 +45,8 @@ int32_t ToInt(float v, int32_t lo, int32_t hi) {
   return static_cast<int32_t>(d);
 }
 
+int32_t Pixel(float v) { return ToInt(v, -1000000000, 1000000000); }
+
 Rect BoxAt(const Animation* animation, float x, float y) {
   Rect r;
   if (!animation) return r;
@@ -56,6 +58,26 @@ Rect BoxAt(const Animation* animation, float x, float y) {
 }
 
 Rect BoxOf(const TileObject& object) { return BoxAt(object.animation.Get(), object.x, object.y); }
+
+void PlaySound(const char* name) {
+  if (SoundDatabase* db = GetSoundDatabase()) db->Play(name);
+}
+
+void Say(const char* line, int priority) {
+  if (WendelApp* app = GetApp()) app->Say(line, priority);
+}
+
+bool KeyHeld(int vk) {
+  GraphicsManager* gm = GetGraphicsManager();
+  return gm && gm->IsKeyDown(vk);
+}
+
+bool KeyPressed(int vk) {
+  GraphicsManager* gm = GetGraphicsManager();
+  return gm && gm->WasKeyPressed(vk);
+}
+
+bool AnimationEnded(const TileObject& object) { return (object.GetAnimFlags() & kAnimLastFrame) != 0; }
 
 void ForEachSpriteDown(TileLayer* layer, const std::function<void(int, TileObject*)>& f) {
   if (!layer) return;

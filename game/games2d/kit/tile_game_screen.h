@@ -127,6 +127,9 @@ constexpr int kKeyDown = 0x28;
 // Rounds toward zero after clamping to lo..hi; NaN gives 0. Every float
 // from a level file or from game arithmetic becomes an integer this way.
 int32_t ToInt(float v, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX);
+// A position or speed as whole pixels, clamped to a billion either way:
+// far outside any level, with room left for the box arithmetic.
+int32_t Pixel(float v);
 
 // The object box: the current animation's box at the object's position
 // (left = trunc(x) + bounds left, top likewise, right and bottom exclusive),
@@ -135,6 +138,20 @@ int32_t ToInt(float v, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX);
 Rect BoxOf(const TileObject& object);
 // The same at another anchor position.
 Rect BoxAt(const Animation* animation, float x, float y);
+
+// What every game does by name: a sound effect through the application's
+// sound database, a voice line through the application, the keys (held
+// now, or pressed since the last question, which takes the press). Each
+// does nothing (or answers false) while the application lacks the part.
+void PlaySound(const char* name);
+void Say(const char* line, int priority);
+bool KeyHeld(int vk);
+bool KeyPressed(int vk);
+
+// The object's animation reached its last frame in a step since its last
+// SetAnimation or SetFrame (an animation of fewer than two frames reports
+// it at every step; an object without one never does).
+bool AnimationEnded(const TileObject& object);
 
 // Calls f(index, sprite) for every sprite of the layer from the last to the
 // first, with a signed index, so f may remove the sprite it is given (and

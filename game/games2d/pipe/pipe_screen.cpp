@@ -56,23 +56,10 @@ games2d::TileGameFacts PipeFacts() {
   return f;
 }
 
-void Play(const char* name) {
-  if (SoundDatabase* db = GetSoundDatabase()) db->Play(name);
-}
-
-void Say(const char* line, int priority) {
-  if (WendelApp* app = GetApp()) app->Say(line, priority);
-}
-
-bool KeyHeld(int vk) {
-  GraphicsManager* gm = GetGraphicsManager();
-  return gm && gm->IsKeyDown(vk);
-}
-
-bool KeyPressed(int vk) {
-  GraphicsManager* gm = GetGraphicsManager();
-  return gm && gm->WasKeyPressed(vk);
-}
+using games2d::KeyHeld;
+using games2d::KeyPressed;
+using games2d::PlaySound;
+using games2d::Say;
 
 bool Solid(uint32_t attribute) { return attribute != 0; }
 
@@ -180,7 +167,7 @@ void PipeScreen::Start() { StartGame(playIntroVoice && !isRetry); }
 
 int PipeScreen::Update() {
   UpdateButtonsAndCursor();
-  if ((Rand() & 31) == 0) Play(pipe_game::kAmbient);
+  if ((Rand() & 31) == 0) PlaySound(pipe_game::kAmbient);
   UpdateComments();
   if (!hero) return -2;
   UpdateHero();
@@ -194,7 +181,7 @@ int PipeScreen::Update() {
 
   if (health <= 0.0f) {
     Show(kEnd);
-    Play(games2d::kLoseSound);
+    PlaySound(games2d::kLoseSound);
     WaitMicroseconds(kLoseWaitUs);
     return -3;
   }
@@ -204,7 +191,7 @@ int PipeScreen::Update() {
   const int column = Trunc(hero->GetX()) / 32;
   const int row = Trunc(hero->GetY()) / 32;
   if (AttributeAt(HeroLayer(), column, row) == kExit) {
-    Play(pipe_game::kVictory);
+    PlaySound(pipe_game::kVictory);
     WaitMicroseconds(kWinWaitUs);
     return 1;
   }
@@ -385,7 +372,7 @@ void PipeScreen::HeroStanding() {
   if (KeyPressed(kSpace)) {
     heroState = kJumping;
     Show(kStandJump);
-    Play(pipe_game::kJumping);
+    PlaySound(pipe_game::kJumping);
   }
 }
 
@@ -439,7 +426,7 @@ void PipeScreen::HeroIdle() {
   if (KeyPressed(kSpace)) {
     heroState = kJumping;
     Show(kStandJump);
-    Play(pipe_game::kJumping);
+    PlaySound(pipe_game::kJumping);
   }
 }
 
@@ -476,7 +463,7 @@ void PipeScreen::HeroWalking() {
   if (KeyPressed(kSpace)) {
     heroState = kJumping;
     Show(kWalkJump);
-    Play(pipe_game::kJumping);
+    PlaySound(pipe_game::kJumping);
   }
   if (heroPhase == 1 && HeroAnimationEnded()) {
     Show(kWalk);
@@ -746,7 +733,7 @@ void PipeScreen::CheckPickups() {
     if (item->param1 != 0) {
       // One plunger at a time: a second stays where it is.
       if (hasPlunger) return;
-      Play(pipe_game::kGrabPlunger);
+      PlaySound(pipe_game::kGrabPlunger);
       hasPlunger = true;
       if (plungerIcon) plungerIcon->SetDrawMode(0);
     }
@@ -759,10 +746,10 @@ void PipeScreen::CheckPickups() {
                         : p >= 10.0f ? pipe_game::kApple
                         : p >= 5.0f  ? pipe_game::kGrapes
                                      : nullptr;
-    if (fruit) Play(fruit);
+    if (fruit) PlaySound(fruit);
     points += p;
     health += h;
-    if (h > 0.0f) Play(pipe_game::kPowerUp);
+    if (h > 0.0f) PlaySound(pipe_game::kPowerUp);
     if (health > maxHealth) health = maxHealth;
     if (games2d::ToInt(h) != 0) UpdateHealthBar();
     UpdatePointsText();
@@ -888,13 +875,13 @@ void PipeScreen::HeroPlunging() {
   };
   switch (heroPhase) {
     case 0:
-      Play(pipe_game::kPlunge);
+      PlaySound(pipe_game::kPlunge);
       Show(kPlungeMiddle);
       heroPhase = 2;
       showClog(plungedArt_[facing == 1 ? 1 : 0]);
       break;
     case 1:
-      Play(pipe_game::kPlunge);
+      PlaySound(pipe_game::kPlunge);
       Show(kPlungeMiddleVertical);
       heroPhase = 3;
       showClog(plungedArt_[facing == 1 ? 3 : 2]);
@@ -954,8 +941,8 @@ TileObject* PipeScreen::SwitchUnder(const Rect& box) {
 void PipeScreen::TurnSwitch(TileObject* sw) {
   sw->SetFrame(0);
   ToggleGates(sw->linkId);
-  Play(pipe_game::kSwitchFlip);
-  Play(pipe_game::kPathwayOpen);
+  PlaySound(pipe_game::kSwitchFlip);
+  PlaySound(pipe_game::kPathwayOpen);
 }
 
 // --- level objects --------------------------------------------------------------
@@ -1045,7 +1032,7 @@ bool PipeScreen::MoveCreature(const CreatureKind& kind, LevelItem* c, const Rect
   if (dx * dx + dy * dy < kCreatureHearing2) {
     // Drawn for every creature in hearing, whether or not one has sounded.
     if ((Rand() & kind.soundMask) == 0 && !*sounded) {
-      Play(kind.sound);
+      PlaySound(kind.sound);
       *sounded = true;
     }
   }

@@ -4,6 +4,7 @@
 #include "game/games3d/air/air_screen.h"
 #include "game/games2d/balloon/balloon_screen.h"
 #include "game/games2d/pipe/pipe_screen.h"
+#include "game/games2d/roof/roof_screen.h"
 #include "game/games3d/drive/drive_screen.h"
 #include "game/shell/frontend/not_yet_screen.h"
 #include "game/shell/screen.h"
@@ -107,6 +108,7 @@ class ProgramGameScreens : public GameScreens {
     if (game == kGameAir) return std::make_unique<AirAttempt>(setup);
     if (game == kGameBalloon) return std::make_unique<TileGameAttempt<BalloonScreen>>(setup);
     if (game == kGamePipe) return std::make_unique<TileGameAttempt<PipeScreen>>(setup);
+    if (game == kGameRoof) return std::make_unique<TileGameAttempt<RoofScreen>>(setup);
     return std::make_unique<NotYetAttempt>(game);
   }
   std::unique_ptr<PilotChoice> MakePilotChoice() override {

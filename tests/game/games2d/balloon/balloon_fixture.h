@@ -18,11 +18,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/random.h"
 #include "game/games2d/balloon/balloon_screen.h"
+#include "game/games2d/game_art.h"
 #include "game/games2d/level_object.h"
 #include "game/harness/harness.h"
 #include "game/shell/wendel_app.h"
@@ -31,6 +31,7 @@
 #include "graphics/ui/graphics_manager.h"
 #include "test_dirs.h"
 #include "tools/wtbuild/balloon_data.h"
+#include "balloon_scripts.h"
 
 namespace balloon_fixture {
 
@@ -40,16 +41,9 @@ using wtbuild::BalloonThing;
 
 // The art and the sounds (voice lines as tones), written once.
 inline const fs::path& SharedData() {
-  static const fs::path dir = [] {
-    const char* tmp = std::getenv("WT_TEST_TMP");
-    fs::path base = tmp ? tmp : fs::temp_directory_path();
-    fs::path d = base / "balloon_shared" / std::to_string(::getpid());
-    fs::remove_all(d);
-    fs::create_directories(d);
-    EXPECT_TRUE(wtbuild::WriteBalloonArt(d));
-    EXPECT_TRUE(wtbuild::WriteBalloonSounds(d, false));
-    return d;
-  }();
+  static const fs::path dir = game_art::WriteShared("balloon_shared", [](const fs::path& d) {
+    return wtbuild::WriteBalloonArt(d) && wtbuild::WriteBalloonSounds(d, false);
+  });
   return dir;
 }
 
@@ -91,21 +85,13 @@ inline harness::Options Demo() {
   return o;
 }
 
-// A replay's key event: before game update `update` (1 = the first) 's'
-// Space, 'l' and 'r' hold Left and Right, 'L' and 'R' let go.
-struct ReplayKey {
-  int update;
-  char what;
-};
+using balloon_scripts::ReplayKey;
 
 class BalloonTest : public ::testing::Test {
  protected:
   explicit BalloonTest(harness::Options options = {}) : h(options) {
     g_balloon_hero_facing = 0;
-    if (!options.demo) {
-      std::error_code ec;
-      for (const char* dir : {"art", "sounds"}) fs::create_directory_symlink(SharedData() / dir, h.Root() / dir, ec);
-    }
+    if (!options.demo) game_art::LinkInto(SharedData(), h.Root());
   }
   // A play still running ends through its Home button, so the game
   // thread's stack unwinds before the harness goes.
@@ -181,17 +167,7 @@ class BalloonTest : public ::testing::Test {
   void Replay(const std::vector<Key>& script, int maxUpdates) {
     ASSERT_TRUE(WaitFirstUpdate());
     for (int u = 2; u <= maxUpdates && !unloaded; ++u) {
-      for (const Key& k : script) {
-        if (k.update != u) continue;
-        switch (k.what) {
-          case 's': h.Key(0x20); break;
-          case 'l': h.KeyDown(0x25); break;
-          case 'L': h.KeyUp(0x25); break;
-          case 'r': h.KeyDown(0x27); break;
-          case 'R': h.KeyUp(0x27); break;
-          default: break;
-        }
-      }
+      balloon_scripts::SendDue(h, script, u);
       h.Step(1);
     }
   }

@@ -13,26 +13,20 @@ class BalloonDemoReplay : public BalloonTest {
 
 struct ReplayCase {
   int level;
-  std::vector<ReplayKey> script;
-  int points;
-  int updates;  // about as many as the play takes
   // Sounds the play must have made: what the hero met on the way.
   std::vector<const char*> met;
 };
 
 class BalloonDemoLevels : public BalloonDemoReplay, public ::testing::WithParamInterface<ReplayCase> {};
 
-// Level 1 needs no input: its start balloon outlasts the climb. Level 2 is
-// four lunges with dodges of a pot, a paint can and a rug; level 3 rises
-// under a firefly swarm past three bees, catches a fresh balloon and dodges
-// a last bee.
 TEST_P(BalloonDemoLevels, ScriptWinsWithTheExpectedPoints) {
   const ReplayCase& c = GetParam();
+  const balloon_scripts::LevelScript& script = balloon_scripts::Winning(c.level);
   Play(c.level);
-  Replay(c.script, c.updates + 100);
+  Replay(script.keys, script.updates + 100);
   EXPECT_TRUE(unloaded);
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(points, c.points);
+  EXPECT_EQ(points, script.points);
   EXPECT_EQ(PlaysOf("ball_wen_victory"), 1);
   EXPECT_EQ(PlaysOf("gen_you_lose"), 0);
   for (const char* sound : c.met) EXPECT_GE(PlaysOf(sound), 1) << sound;
@@ -40,15 +34,10 @@ TEST_P(BalloonDemoLevels, ScriptWinsWithTheExpectedPoints) {
 
 INSTANTIATE_TEST_SUITE_P(
     Demo, BalloonDemoLevels,
-    ::testing::Values(
-        ReplayCase{1, {}, 2610, 770, {"ball_fireflies_swarm", "ball_fan_blow"}},
-        ReplayCase{2,
-                   {{2, 'r'}, {8, 'R'}, {271, 'l'}, {271, 's'}, {296, 'L'}, {337, 'l'}, {351, 'L'}, {562, 's'},
-                    {576, 'l'}, {586, 'L'}, {794, 'r'}, {812, 'R'}, {878, 's'}, {891, 'l'}, {903, 'L'}},
-                   3182, 1369,
-                   {"ball_wendel_swing", "ball_flowerpot_falling", "ball_paintcan_falling", "ball_rug_shake"}},
-        ReplayCase{3, {{571, 's'}, {584, 'l'}, {596, 'L'}, {865, 'r'}, {910, 'R'}}, 3067, 1236,
-                   {"ball_fireflies_swarm", "ball_nearsightbee_buzz", "ball_wendel_swing"}}),
+    ::testing::Values(ReplayCase{1, {"ball_fireflies_swarm", "ball_fan_blow"}},
+                      ReplayCase{2, {"ball_wendel_swing", "ball_flowerpot_falling", "ball_paintcan_falling",
+                                     "ball_rug_shake"}},
+                      ReplayCase{3, {"ball_fireflies_swarm", "ball_nearsightbee_buzz", "ball_wendel_swing"}}),
     [](const ::testing::TestParamInfo<ReplayCase>& info) { return "Level" + std::to_string(info.param.level); });
 
 // The hero where the camera puts him: in the middle of the view at the

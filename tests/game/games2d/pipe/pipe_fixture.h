@@ -16,10 +16,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/random.h"
+#include "game/games2d/game_art.h"
 #include "game/games2d/level_object.h"
 #include "game/games2d/pipe/pipe_screen.h"
 #include "game/harness/harness.h"
@@ -40,16 +40,9 @@ using K = PipeThing::Kind;
 
 // The art and the sounds (voice lines as tones), written once.
 inline const fs::path& SharedData() {
-  static const fs::path dir = [] {
-    const char* tmp = std::getenv("WT_TEST_TMP");
-    fs::path base = tmp ? tmp : fs::temp_directory_path();
-    fs::path d = base / "pipe_shared" / std::to_string(::getpid());
-    fs::remove_all(d);
-    fs::create_directories(d);
-    EXPECT_TRUE(wtbuild::WritePipeArt(d));
-    EXPECT_TRUE(wtbuild::WritePipeSounds(d, false));
-    return d;
-  }();
+  static const fs::path dir = game_art::WriteShared("pipe_shared", [](const fs::path& d) {
+    return wtbuild::WritePipeArt(d) && wtbuild::WritePipeSounds(d, false);
+  });
   return dir;
 }
 
@@ -142,10 +135,7 @@ class PipeTest : public ::testing::Test {
   explicit PipeTest(harness::Options options = {}) : h(options) {
     g_pipe_jump_kind = -1;
     g_pipe_hint_timer = 0;
-    if (!options.demo) {
-      std::error_code ec;
-      for (const char* dir : {"art", "sounds"}) fs::create_directory_symlink(SharedData() / dir, h.Root() / dir, ec);
-    }
+    if (!options.demo) game_art::LinkInto(SharedData(), h.Root());
   }
   ~PipeTest() override {
     if (playing && !unloaded && s && s->homeButton) {

@@ -14,6 +14,7 @@
 #include "game/games3d/air/air_services.h"
 #include "game/games3d/air/air_world.h"
 #include "game/harness/harness.h"
+#include "game/games3d/key_scripts.h"
 #include "game/shell/wendel_app.h"
 #include "graphics/video/video_driver.h"
 #include "tools/wtbuild/hud3d.h"
@@ -150,13 +151,8 @@ TEST_F(AirReplayTest, LevelOneWonByTappingLeftAndRight) {
   int update = 0;
   int since = -1;
   int finishPoints = -1, finishBonus = -1;
-  bool left = true;
   while (!outcome.done && update < 5000) {
-    if (update % 6 == 0) h.KeyDown(left ? air::kKeyLeft : air::kKeyRight);
-    if (update % 6 == 1) {
-      h.KeyUp(left ? air::kKeyLeft : air::kKeyRight);
-      left = !left;
-    }
+    key_scripts::Send(h, key_scripts::AirLevelOne, update);
     h.Step(1);
     ++update;
     if (loaded && since < 0) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/games3d/drive/drive_test_support.h"
+#include "game/games3d/key_scripts.h"
 #include "game/games3d/services3d.h"
 #include "game/shell/wendel_app.h"
 #include "graphics/video/video_driver.h"
@@ -140,12 +141,12 @@ void CheckPicture(harness::Harness& h, DriveWorld& w, int update) {
 TEST_F(DriveReplayTest, UpHeldOnTheClearLaneFinishesLevelOne) {
   harness::Harness h(Seeded(11));
   Start(h, 0);
-  h.KeyDown(games3d::kKeyUp);
   int victories = 0;
   int pictures = 0;
   int update = 0;
   bool won = false;
   while (!h.BodyDone() && update < 4000) {
+    key_scripts::Send(h, key_scripts::DriveLevelOne, update);
     h.Step(1);
     ++update;
     if (world && !won && world->IsWon()) won = true;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "demo_screens.h"
 #include "gallery_fixtures.h"
 #include "game/harness/harness.h"
 #include "game/shell/frontend/main_menu_screen.h"
@@ -31,45 +32,14 @@ class Replay {
     o.windowed = true;
     return o;
   }
-  void Click(const char* button) {
-    const wtbuild::FrontPoint p = wtbuild::ButtonCentre(button);
-    ASSERT_TRUE(p.Valid()) << button;
-    h.Click(p.x, p.y);
+  void Click(const char* button) { demo_screens::Click(h, button); }
+  ::testing::AssertionResult WaitFor(int layer, const char* screen) {
+    return demo_screens::WaitFor(h, layer, screen);
   }
-  // Updates until `layer` is current and the picture shows `screen`, then
-  // a few more (the menu drops clicks for three updates after each entry).
-  bool WaitFor(int layer, const char* screen) {
-    const wtbuild::FrontEntry* bg = wtbuild::ScreenBackground(screen);
-    if (!bg) return false;
-    const uint16_t want = harness::Rgb565(bg->colour.r, bg->colour.g, bg->colour.b);
-    const bool up = h.StepUntil(
-        [&] { return h.CurrentLayer() == layer && h.Picture().At(bg->sample.x, bg->sample.y) == want; }, 300);
-    h.Step(4);
-    return up;
-  }
-  // The top-level object of the current layer that covers exactly the
-  // named button's box.
-  Button* ButtonOnLayer(const char* name) {
-    const wtbuild::FrontEntry* e = wtbuild::FindFrontButton(name);
-    GraphicsManager* gm = h.App().GetGraphicsManagerObject();
-    if (!e || !gm) return nullptr;
-    const Rect want{e->box.x, e->box.y, e->box.x + e->box.w, e->box.y + e->box.h};
-    for (GraphicObject* o = gm->GetCurrentLayer()->GetFirstChild(); o; o = o->GetNext()) {
-      auto* b = dynamic_cast<Button*>(o);
-      if (b && b->GetScreenRect() == want) return b;
-    }
-    return nullptr;
-  }
-  // The picture holder of a frame.
-  Button* Holder(const char* frame) {
-    Button* f = ButtonOnLayer(frame);
-    return f ? dynamic_cast<Button*>(f->GetFirstChild()) : nullptr;
-  }
-  static bool Enabled(GraphicObject* o) { return o && !(o->GetState() & kStateDisabled); }
-  static std::string Text(Label* l) {
-    const char* t = l ? l->GetText() : nullptr;
-    return t ? t : "";
-  }
+  Button* ButtonOnLayer(const char* name) { return demo_screens::ButtonOnLayer(h, name); }
+  Button* Holder(const char* frame) { return demo_screens::Holder(h, frame); }
+  static bool Enabled(GraphicObject* o) { return demo_screens::Enabled(o); }
+  static std::string Text(Label* l) { return demo_screens::Text(l); }
   int Pages() {
     const auto& calls = h.Printer().log.calls;
     return static_cast<int>(std::count(calls.begin(), calls.end(), "startdoc Wendel Tales"));
