@@ -114,7 +114,7 @@ class TourScript {
       return;
     }
     if (firstPlay) {
-      out << "if " << Waiting(tour::HelpScreenOf(game), game == kGameRoof ? 50 : 0) << "; then\n";
+      out << "if " << Waiting(tour::HelpScreenOf(game)) << "; then\n";
       CloseHelp(game);
     } else {
       out << "if true; then\n";

@@ -106,8 +106,8 @@ inline std::string HelpPlayOf(int game) {
 // The screens the full tour must have seen showing their backgrounds.
 inline const std::vector<std::string>& ScreensSeen() {
   static const std::vector<std::string> screens = {
-      "login", "main", "poplevel", "help-drive", "hub", "help-balloon", "win", "help-pipe", "popair", "help-air",
-      "high", "bonus", "zoom", "cert", "certzoom-ball", "quit"};
+      "login", "main",      "poplevel", "help-drive", "hub",  "help-balloon",  "win", "help-pipe", "help-roof",
+      "popair", "help-air", "high",     "bonus",      "zoom", "cert",          "certzoom-ball", "quit"};
   return screens;
 }
 

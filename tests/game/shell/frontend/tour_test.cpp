@@ -373,6 +373,8 @@ void RunTour(Tour& t, bool full) {
       EXPECT_EQ(t.seen.count(screen), 1u) << screen << " was not seen";
     }
     EXPECT_EQ(t.seen.count("loading"), 1u) << "the loading screen was not seen";
+    // Every game is part of the program: none shows the "not built yet" screen.
+    for (int game : t.notBuilt) ADD_FAILURE() << GameName(game) << " showed the \"not built yet\" screen";
   }
 }
 
