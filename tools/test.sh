@@ -18,11 +18,22 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp:print_sup
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 run_ctest=(ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600)
+status=0
 if command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1024x768x24" "${run_ctest[@]}"
+  xvfb-run -a -s "-screen 0 1024x768x24" "${run_ctest[@]}" || status=$?
 else
-  "${run_ctest[@]}"
+  "${run_ctest[@]}" || status=$?
 fi
+# The screen tours' screenshots, kept where CI collects them (also when a
+# test failed: they show where).
+rm -rf artifacts/tour
+for shots in "$build"/testtmp/playcourt_tour*/tour_shots; do
+  [ -d "$shots" ] || continue
+  mkdir -p artifacts/tour
+  cp -r "$shots" "artifacts/tour/$(basename "$(dirname "$shots")")"
+done
+[ -d artifacts/tour ] && echo "tour screenshots: $root/artifacts/tour"
+[ "$status" = 0 ] || exit "$status"
 
 # Fuzz targets need clang's libFuzzer.
 if command -v clang++ >/dev/null && [ -n "$(ls fuzz/*/ 2>/dev/null)" ]; then

@@ -304,14 +304,15 @@ bool WriteTileGameHud(const std::filesystem::path& root) {
   const Rgba black{20, 20, 20, 255};
   // The pictures carry their screen places: each cel is drawn at its offset
   // from the widget's anchor at (0, 0).
+  const Box b = kTileHudHome;
   auto button = [&](const char* stem, const char* caption, int x, Rgba face) {
     const std::string s = std::string("art/menu/") + stem;
-    const Picture normal = Labelled(76, 40, face, black, caption, ink);
-    const Picture over = Labelled(76, 40, Mix(face, Rgba{255, 255, 255, 255}, 35), Rgba{255, 230, 0, 255}, caption, black);
-    const Picture down = Labelled(76, 40, Mix(face, Rgba{0, 0, 0, 255}, 30), black, caption, ink);
-    return Put(root, s + ".qva", Anim({normal}, x, 12, false)) &&
-           Put(root, s + "over.qva", Anim({over}, x, 12, false)) &&
-           Put(root, s + "down.qva", Anim({down}, x, 12, false));
+    const Picture normal = Labelled(b.w, b.h, face, black, caption, ink);
+    const Picture over = Labelled(b.w, b.h, Mix(face, Rgba{255, 255, 255, 255}, 35), Rgba{255, 230, 0, 255}, caption, black);
+    const Picture down = Labelled(b.w, b.h, Mix(face, Rgba{0, 0, 0, 255}, 30), black, caption, ink);
+    return Put(root, s + ".qva", Anim({normal}, x, b.y, false)) &&
+           Put(root, s + "over.qva", Anim({over}, x, b.y, false)) &&
+           Put(root, s + "down.qva", Anim({down}, x, b.y, false));
   };
   Picture points(196, 56, kClear);
   FillBox(points, Box{0, 0, 196, 56}, Rgba{250, 240, 200, 255});
@@ -331,8 +332,8 @@ bool WriteTileGameHud(const std::filesystem::path& root) {
     DrawCaption(p, Box{0, 1, 185, 14}, caption, black, 11);
     return Anim({p}, 342, 554, false);
   };
-  return button("ballhome", "HOME", 12, Rgba{200, 60, 40, 255}) &&
-         button("ballhelp", "HELP", 96, Rgba{40, 120, 200, 255}) &&
+  return button("ballhome", "HOME", b.x, Rgba{200, 60, 40, 255}) &&
+         button("ballhelp", "HELP", b.Right() + 8, Rgba{40, 120, 200, 255}) &&
          Put(root, "art/menu/ballpoint.qva", Anim({points}, 592, 8, false)) &&
          Put(root, "art/menu/balltime.qva", Anim({time}, 592, 68, false)) &&
          Put(root, "art/menu/health.qva", Anim({frame}, 268, 548, false)) &&

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/wtbuild/bytes.h"
+#include "tools/wtbuild/paint.h"
 
 namespace wtbuild {
 
@@ -57,6 +58,8 @@ BalloonLevel DemoBalloonLevel(int number);
 
 // The hero poses, object art, glows and HUD pictures below root.
 bool WriteBalloonArt(const std::filesystem::path& root);
+// Where the 2D games' home button lies on the screen.
+constexpr Box kTileHudHome{12, 12, 76, 40};
 // The HUD pictures of the 2D games ("art/menu/ballhome.qva" ...).
 bool WriteTileGameHud(const std::filesystem::path& root);
 // The game's sounds below root. With speak false the voice lines are the

@@ -29,13 +29,27 @@ void AddBonusButton(Screen& screen, PushButton*& button, const char* stem) {
 }
 
 void AddFrames(Screen& screen, const char* stem, PushButton* (&frames)[3], Button* (&holders)[3], const Rect& holder) {
-  for (int k = 0; k < 3; ++k) AddBonusButton(screen, frames[k], (std::string(stem) + std::to_string(k + 1)).c_str());
+  const Point origin{0, 0};
+  const Size bounds{kSizeBounds, kSizeBounds};
+  for (int k = 0; k < 3; ++k) {
+    AddBonusButton(screen, frames[k], (std::string(stem) + std::to_string(k + 1)).c_str());
+    // A frame takes its place from its roll-over picture; without that one
+    // it is placed by the picture it shows, or its content would be drawn
+    // in the screen's corner, over the background.
+    if (frames[k]->GetRect().IsEmpty()) {
+      frames[k]->SetRect(&origin, &bounds, true, true);
+      // The hit mask lies in the frame's rectangle, which has only now got one.
+      frames[k]->SetHitMaskFromCel(frames[k]->GetAnimation(), 0, 0);
+    }
+  }
   for (int k = 0; k < 3; ++k) {
     holders[k] = new Button();
     frames[k]->AddChild(holders[k]);
     const Point at{holder.left, holder.top};
     const Size size{holder.Width(), holder.Height()};
     holders[k]->SetRect(&at, &size, true, true);
+    // A frame with no picture at all has no place: its content stays away.
+    if (frames[k]->GetRect().IsEmpty()) holders[k]->RemoveState(kStateVisible);
   }
 }
 

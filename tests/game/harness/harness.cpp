@@ -253,7 +253,11 @@ Harness::Harness(Options options) : options_(std::move(options)), clock_(std::ma
     for (const auto& entry : fs::directory_iterator(demo, ec)) {
       const std::string name = entry.path().filename().string();
       if (Lower(name) == "data") continue;
-      fs::create_directory_symlink(entry.path(), root_ / name, ec);
+      if (options_.demoCopy) {
+        fs::copy(entry.path(), root_ / name, fs::copy_options::recursive, ec);
+      } else {
+        fs::create_directory_symlink(entry.path(), root_ / name, ec);
+      }
     }
     fs::create_directory(root_ / "data", ec);
   } else if (options_.dataFolder) {

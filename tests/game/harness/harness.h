@@ -25,7 +25,8 @@
 // - The data root is the working directory: a fresh per-test folder (with a
 //   "Data" folder unless Options::dataFolder is false), or, with
 //   Options::demo, a fresh folder that links to the demo tree the data
-//   builder writes once per test program (with an empty "data" of its own).
+//   builder writes once per test program (with an empty "data" of its own;
+//   with Options::demoCopy, a copy of the tree that the test may change).
 //
 // Time: a scripted clock drives the engine's timers and the movie clock.
 // Each main-loop turn moves it 33,333 us. A turn that restarts the timing
@@ -84,6 +85,9 @@ struct Options {
   // The data root: false a fresh empty folder, true one that links to the
   // demo tree.
   bool demo = false;
+  // With demo: the tree's folders are copied into the root instead of
+  // linked, so the test may change or take away files of its own copy.
+  bool demoCopy = false;
   // A "Data" folder in a fresh root (the demo root always has its "data").
   bool dataFolder = true;
   // "-win" on the command line (otherwise full screen, the game's default).

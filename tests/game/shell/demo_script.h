@@ -49,14 +49,18 @@ inline std::string Sample(const char* screen) {
 inline std::string WaitFor(const char* screen) { return std::string("wait_for ") + Sample(screen) + " " + screen + "\n"; }
 
 // The shell functions the waits use: near X Y R G B (the window's pixel is
-// about that colour) and wait_for X Y R G B NAME (up to 30 seconds).
+// about that colour) and wait_for X Y R G B NAME (up to 30 seconds, or
+// $wait_tries fifths of a second). A script may set $before_wait to a
+// command run before each look (one that finds the window again after a
+// display change) and $after_wait to one given the name of each screen
+// that came up (one that takes its screenshot).
 inline std::string WaitFunctions(const std::filesystem::path& dir) {
   const std::string d = dir.string();
   return "near() { import -window root -depth 8 -crop 1x1+$((x + $1))+$((y + $2)) txt:- 2>/dev/null |"
          " awk -F'[(),]' -v r=$3 -v g=$4 -v b=$5 'NR == 2 { d = ($3 - r) ^ 2 + ($4 - g) ^ 2 + ($5 - b) ^ 2;"
          " ok = d < 600 } END { exit !ok }'; }\n"
-         "wait_for() { for i in $(seq 150); do near $1 $2 $3 $4 $5 && { echo \"$6 up\" >>'" +
-         d + "/steps'; sleep 0.3; return 0; }; sleep 0.2; done; echo \"no $6\" >>'" + d +
+         "wait_for() { for i in $(seq ${wait_tries:-150}); do $before_wait; near $1 $2 $3 $4 $5 && { echo \"$6 up\" >>'" +
+         d + "/steps'; sleep 0.3; $after_wait $6; return 0; }; sleep 0.2; done; echo \"no $6\" >>'" + d +
          "/steps'; return 1; }\n";
 }
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,9 +101,11 @@ inline wtbuild::FrontPoint OnScreen(wtbuild::FrontPoint p, int originX, int orig
 }
 
 // Takes every fourth picture and sound of the manifest (in manifest order,
-// from the fourth on) out of the tree built at root, for the run with
-// missing files; returns the spec paths taken.
-inline std::vector<std::string> RemoveAQuarter(const std::filesystem::path& root) {
+// from the fourth on, passing over the written paths in `keep`) out of the
+// tree built at root, for the run with missing files; returns the spec
+// paths taken.
+inline std::vector<std::string> RemoveAQuarter(const std::filesystem::path& root,
+                                               const std::set<std::string>& keep = {}) {
   std::vector<std::string> removed;
   int n = 0;
   for (const wtbuild::FrontEntry& e : wtbuild::FrontEndManifest()) {
@@ -111,7 +114,7 @@ inline std::vector<std::string> RemoveAQuarter(const std::filesystem::path& root
         e.kind != K::Voice && e.kind != K::Music) {
       continue;
     }
-    if (++n % 4 != 0) continue;
+    if (keep.count(e.path) || ++n % 4 != 0) continue;
     std::error_code ec;
     if (std::filesystem::remove(root / e.path, ec)) removed.push_back(e.specPath);
   }

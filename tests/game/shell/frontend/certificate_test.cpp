@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,45 @@ TEST_F(CertificateTest, AnEarnedCertificateWithoutItsThumbnailIsSignedAndOpens) 
   ASSERT_TRUE(h.Finish(10));
   EXPECT_EQ(result, -1);
 }
+
+// A frame that lost some of its pictures: the strip above the frames
+// shows only the background (a frame without a place would draw its
+// certificate in the corner), the other frames keep theirs, and the ways
+// out still work.
+struct LamedFrame {
+  std::vector<const char*> gone;
+  std::vector<int> window;  // what the three frames show
+  bool opens;               // whether the lamed frame, earned, still opens
+};
+
+void PrintTo(const LamedFrame& c, std::ostream* os) {
+  for (const char* file : c.gone) *os << file << " ";
+  *os << "gone";
+}
+
+class CertificateLamedFrame : public CertificateTest, public ::testing::WithParamInterface<LamedFrame> {};
+
+TEST_P(CertificateLamedFrame, LeavesTheBackgroundTheOtherFramesAndTheWaysOut) {
+  const LamedFrame& c = GetParam();
+  for (const char* file : c.gone) ASSERT_TRUE(std::filesystem::remove(h.Path(std::string("art/menu/") + file)));
+  StartList({0, 2, 0, 0, 0});
+  const harness::Frame f = h.h.Picture();
+  for (int g = 0; g < 5; ++g) EXPECT_EQ(InkIn(f, Rect{0, 0, 800, 40}, gallery_test::CertThumbColour(g)), 0) << g;
+  EXPECT_EQ(Window(), c.window);
+  Click("cert2");
+  EXPECT_EQ(h.CurrentLayer(), c.opens ? layers::kCertificateZoom : layers::kCertificate);
+  if (c.opens) Click("certzoomback");
+  EXPECT_EQ(h.CurrentLayer(), layers::kCertificate);
+  Click("certback");
+  ASSERT_TRUE(h.Finish(10));
+  EXPECT_EQ(result, -1);
+  EXPECT_TRUE(unloaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, CertificateLamedFrame,
+                         ::testing::Values(LamedFrame{{"cert2over.qva"}, {0, 1, 2}, true},
+                                           LamedFrame{{"cert2.qva", "cert2over.qva", "cert2down.qva"}, {0, -1, 2},
+                                                      false}));
 
 TEST_F(CertificateTest, PreviousStopsTheHelpLineAndNextDoesNot) {
   StartList({0, 0, 0, 0, 0});
