@@ -73,10 +73,10 @@ struct FrontEntry {
 // One screen (or pop-up) as the player sees it.
 struct FrontScreen {
   std::string name;        // "login", "main", "hub", "poplevel", "help-air" ...
-  std::string background;  // spec path of its background picture
+  std::string background;  // game name of its background picture
   // Image buttons on it, by name.
   std::vector<std::string> buttons;
-  // Other pictures it places by their art, by spec path. Pictures with the
+  // Other pictures it places by their art, by game name. Pictures with the
   // same box take turns in one place (the try-again hero, the stills).
   std::vector<std::string> pictures;
   // Areas its own widgets use (the login list, the high-score rows, name

@@ -102,8 +102,8 @@ inline wtbuild::FrontPoint OnScreen(wtbuild::FrontPoint p, int originX, int orig
 
 // Takes every fourth picture and sound of the manifest (in manifest order,
 // from the fourth on, passing over the written paths in `keep`) out of the
-// tree built at root, for the run with missing files; returns the spec
-// paths taken.
+// tree built at root, for the run with missing files; returns the game
+// names (as "Art\Menu\x.qva") of the files taken.
 inline std::vector<std::string> RemoveAQuarter(const std::filesystem::path& root,
                                                const std::set<std::string>& keep = {}) {
   std::vector<std::string> removed;

@@ -15,7 +15,7 @@
 namespace placement {
 
 using wtbuild::Box;
-// The box of a picture by its spec path; nothing when it is missing.
+// The box of a picture by its game name ("art\Menu\x.qva"); nothing when it is missing.
 using BoxOf = std::function<std::optional<Box>(const std::string& specPath)>;
 
 inline std::string Show(const Box& b) {
@@ -29,7 +29,7 @@ inline std::string NormalLook(const std::string& button) {
 }
 
 // Everything a screen places by its art: its buttons' normal looks and its
-// pictures, by spec path.
+// pictures, by game name.
 inline std::vector<std::string> ScreenItems(const wtbuild::FrontScreen& s) {
   std::vector<std::string> items;
   for (const std::string& b : s.buttons) items.push_back(NormalLook(b));
