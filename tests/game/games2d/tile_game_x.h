@@ -108,7 +108,7 @@ inline HubRun PlayFromTheHub(const char* name, const char* hubButton, int helpGa
   {
     std::ofstream out(script);
     const std::string shot = "import -window root -depth 8 '" + d + "/";
-    out << "export XDG_RUNTIME_DIR='" << d << "' SDL_AUDIODRIVER=dummy WT_NO_MESSAGE_BOXES=1\n"
+    out << "export XDG_RUNTIME_DIR='" << d << "' SDL_AUDIODRIVER=dummy\n"
         << "cd '" << data.string() << "'\n"
         << "'" << PLAYCOURT_PATH << "' -win >'" << d << "/log' 2>&1 &\n"
         << "p=$!\n"
