@@ -171,7 +171,7 @@ class TourScript {
         out << Waiting(tour::HelpScreenOf(game), damaged_ ? 15 : 0) << "\n";
         CloseHelp(game);
         out << "sleep 3; xdotool mousemove " << demo_script::At(630, 300) << "; sleep 1; shot game-Balloon\n"
-            << "if ! " << Waiting("win", damaged_ ? 30 : 300) << "; then\n"
+            << "if ! " << Waiting("win", damaged_ ? 15 : 300) << "; then\n"
             << LeaveGame(game) << "fi\n";
       } else {
         PlayALittle(game, game != kGameDrive, "free", "hub");
@@ -239,7 +239,7 @@ TourRun TakeTheTour(const fs::path& dir, const fs::path& data, const std::set<st
         << " w=$(sed -n 's/.*Width: *//p' '" << d << "/info'); h=$(sed -n 's/.*Height: *//p' '" << d << "/info');"
         << " import -window root -depth 8 -crop ${w}x${h}+$x+$y '" << d << "/'$f.ppm;"
         << " kill -0 $p 2>/dev/null || echo \"gone at $1\" >>'" << d << "/steps'; }\n"
-        << "before_wait=locate after_wait=shot tries=" << (damaged ? 10 : 150) << "; wait_tries=$tries\n"
+        << "before_wait=locate after_wait=shot tries=" << (damaged ? 8 : 150) << "; wait_tries=$tries\n"
         << tour.out.str()
         // The credits end the program by themselves.
         << "for i in $(seq 300); do kill -0 $p 2>/dev/null || break; sleep 0.1; done\n"
