@@ -270,8 +270,10 @@ void Screen::InitImageButton(Button* b, SharedRef<Animation> normal, SharedRef<A
                              SharedRef<Animation> down) {
   if (!b) return;
   // Sized on the roll-over picture, the largest look; clicked only on the
-  // normal picture's opaque pixels.
-  b->SetAnimation(over);
+  // normal picture's opaque pixels. Without the roll-over picture it is
+  // sized on the normal one, or it would have no place and could be neither
+  // seen nor clicked (a game's home button among them).
+  b->SetAnimation(over ? over : normal);
   b->SetOverAnimation(over);
   b->SetDownAnimation(down);
   const Point origin{0, 0};

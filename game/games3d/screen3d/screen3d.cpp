@@ -130,8 +130,10 @@ void Screen3D::BuildHud() {
   };
   auto imageButton = [&](const char* normal, const char* over, const char* down) {
     auto* b = new PushButton;
-    // Sized on the highlighted picture.
-    b->SetAnimation(LoadPicture(over));
+    // Sized on the highlighted picture; without it on the normal one, or
+    // Home could be neither seen nor clicked.
+    SharedRef<Animation> sizing = LoadPicture(over);
+    b->SetAnimation(sizing ? sizing : LoadPicture(normal));
     b->SetDownAnimation(LoadPicture(down));
     b->SetRect(&at, &kPictureBox, true, true);
     b->SetAnimation(LoadPicture(normal));

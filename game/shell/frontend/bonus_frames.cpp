@@ -29,19 +29,10 @@ void AddBonusButton(Screen& screen, PushButton*& button, const char* stem) {
 }
 
 void AddFrames(Screen& screen, const char* stem, PushButton* (&frames)[3], Button* (&holders)[3], const Rect& holder) {
-  const Point origin{0, 0};
-  const Size bounds{kSizeBounds, kSizeBounds};
-  for (int k = 0; k < 3; ++k) {
-    AddBonusButton(screen, frames[k], (std::string(stem) + std::to_string(k + 1)).c_str());
-    // A frame takes its place from its roll-over picture; without that one
-    // it is placed by the picture it shows, or its content would be drawn
-    // in the screen's corner, over the background.
-    if (frames[k]->GetRect().IsEmpty()) {
-      frames[k]->SetRect(&origin, &bounds, true, true);
-      // The hit mask lies in the frame's rectangle, which has only now got one.
-      frames[k]->SetHitMaskFromCel(frames[k]->GetAnimation(), 0, 0);
-    }
-  }
+  // A frame without its roll-over picture is placed by the picture it
+  // shows (as every image button is), or its content would be drawn in the
+  // screen's corner, over the background.
+  for (int k = 0; k < 3; ++k) AddBonusButton(screen, frames[k], (std::string(stem) + std::to_string(k + 1)).c_str());
   for (int k = 0; k < 3; ++k) {
     holders[k] = new Button();
     frames[k]->AddChild(holders[k]);

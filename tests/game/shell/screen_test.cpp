@@ -202,6 +202,33 @@ TEST_F(ScreenTest, ImageButtonIsSizedByItsRolloverPictureAndHitOnItsNormalOne) {
   (void)screen;
 }
 
+// A button whose roll-over picture is missing still has a place, the one
+// of the picture it shows, and is clicked there: a game's home button must
+// still lead out of the game.
+TEST_F(ScreenTest, ImageButtonWithoutItsRolloverPictureIsPlacedAndHitByItsNormalOne) {
+  shell_harness::WritePicture(h.root, "art/menu/b.qva", Rect{120, 110, 160, 130}, {200, 0, 0, 255});
+  shell_harness::WritePicture(h.root, "art/menu/bdown.qva", Rect{100, 100, 200, 150}, {0, 0, 200, 255});
+  PushButton* button = nullptr;
+  int clicks = 0;
+  ASSERT_TRUE(h.Start([&] {
+    ScriptedScreen s({}, &h);
+    button = new PushButton();
+    AddNamedImageButton(s, button, "art\\Menu\\b");
+    s.onUpdate = [&](size_t) { clicks += WasClicked(button); };
+    s.results = std::vector<int>(6, 0);
+    s.results.push_back(-2);
+    s.Run();
+    s.Unload();
+  }));
+  h.Step(2);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetRect(), (Rect{120, 110, 160, 130}));
+  h.Click(130, 120);
+  h.Step(2);
+  ASSERT_TRUE(h.Finish(100));
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ScreenTest, WasClickedIsTrueOnceAndFalseForNull) {
   EXPECT_FALSE(WasClicked(nullptr));
   PushButton b;

@@ -50,10 +50,16 @@ TEST(AirBadData, MissingAndRefusedLevelFilesGiveGeneratedLevelsThatPlayToTheEnd)
   EXPECT_EQ(h.App().GetWorld(), nullptr);
 }
 
-TEST(AirBadData, WithoutAirArtOrSoundsTheGameRunsAndHomeEndsIt) {
+// `gone`: a file of the shared HUD taken away as well ("" for none).
+class AirBareData : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AirBareData, WithoutAirArtOrSoundsTheGameRunsAndHomeEndsIt) {
   harness::Harness h;
   // Only the HUD the screens share: no level, no picture or sound of Air.
   ASSERT_TRUE(wtbuild::WriteHud3D(h.Root()));
+  if (*GetParam()) {
+    ASSERT_TRUE(std::filesystem::remove(h.Root() / GetParam()));
+  }
   h.App().saveData.completion[4] = 1;
   int result = 0;
   ASSERT_TRUE(h.Start([&] {
@@ -76,5 +82,8 @@ TEST(AirBadData, WithoutAirArtOrSoundsTheGameRunsAndHomeEndsIt) {
   EXPECT_EQ(h.Picture().width, 800);
   EXPECT_EQ(h.App().GetWorld(), nullptr);
 }
+
+// Home without its highlighted picture still leads out of the game.
+INSTANTIATE_TEST_SUITE_P(HudFiles, AirBareData, ::testing::Values("", "art/drive/uihomehigh.qva"));
 
 }  // namespace

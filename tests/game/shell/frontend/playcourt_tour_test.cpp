@@ -10,7 +10,8 @@
 //
 // The second run takes the same tour on a tree with a third of its files
 // deleted and a few cut short: the program must never stop on its own
-// before the quit, and still end with exit code 0.
+// before the quit, and still end by itself after the credits with exit
+// code 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +48,22 @@ std::string ClickAt(const wtbuild::Box& b) {
 using tour::kHelpDone;
 using tour::kNotYetBack;
 
+// Whether a click on the "not built yet" screen's Back would hit nothing
+// on `screen` when that screen is up instead: the main menu's "Change
+// player" lies there (a button the damage may leave invisible but usable,
+// shown only under the pointer), the hub has a gap.
+bool BackIsClearOn(const std::string& screen) {
+  const wtbuild::FrontScreen* s = wtbuild::FindFrontScreen(screen);
+  if (!s) return false;
+  for (const std::string& button : s->buttons) {
+    for (auto look : {wtbuild::ButtonLook::Normal, wtbuild::ButtonLook::Over, wtbuild::ButtonLook::Down}) {
+      const wtbuild::FrontEntry* e = wtbuild::FindFrontButton(button, look);
+      if (e && e->box.Contains(kNotYetBack.CentreX(), kNotYetBack.CentreY())) return false;
+    }
+  }
+  return true;
+}
+
 // The way out of a game once it runs: the 3D games' HUD home button, the
 // 2D games' one.
 std::string LeaveGame(int game) {
@@ -54,11 +71,13 @@ std::string LeaveGame(int game) {
 }
 
 // A wait as a shell condition, giving up after `tries` fifths of a second
-// (0: the run's usual patience).
+// (0: the run's usual patience). The steps are one group, so that "if !"
+// turns the wait's own answer round, not that of its first step.
 std::string Waited(const std::string& screen, int tries = 0) {
   std::string wait = WaitFor(screen.c_str());
   wait.pop_back();
-  return tries > 0 ? "wait_tries=" + std::to_string(tries) + "; " + wait + "; up=$?; wait_tries=$tries; [ $up = 0 ]"
+  return tries > 0 ? "{ wait_tries=" + std::to_string(tries) + "; " + wait +
+                         "; up=$?; wait_tries=$tries; [ $up = 0 ]; }"
                    : wait;
 }
 
@@ -109,8 +128,11 @@ class TourScript {
         out << Waiting(tour::HelpScreenOf(game), 15) << "\n";
         CloseHelp(game);
       }
-      // Back lies where the hub has no button, so it is pressed in any case.
-      out << play << LeaveGame(game) << "sleep 1.5\n" << ClickAt(kNotYetBack) << Wait(back);
+      // Back is pressed in any case where the screen gone back to has no
+      // button under it.
+      out << play << LeaveGame(game) << "sleep 1.5\n";
+      if (BackIsClearOn(back)) out << ClickAt(kNotYetBack);
+      out << Wait(back);
       return;
     }
     if (firstPlay) {
@@ -129,7 +151,9 @@ class TourScript {
     // A story: its level pop-up, the first stage's movie skipped, Drive.
     if (Usable("mainstory") && Usable("popleveleasy")) {
       Legs(tour::kStoryStart);
-      out << Click("popleveleasy") << "sleep 1; for i in $(seq 30); do locate; near "
+      // Without some of its files the help page may never show its colour:
+      // the movie is skipped a few times only, not for the whole wait.
+      out << Click("popleveleasy") << "sleep 1; for i in $(seq " << (damaged_ ? 8 : 30) << "); do locate; near "
           << demo_script::Sample(tour::HelpScreenOf(kGameDrive).c_str())
           << " && break; xdotool key space; sleep 0.5; done\n";
       PlayALittle(kGameDrive, true, "story", "main");
@@ -147,7 +171,7 @@ class TourScript {
         out << Waiting(tour::HelpScreenOf(game), damaged_ ? 15 : 0) << "\n";
         CloseHelp(game);
         out << "sleep 3; xdotool mousemove " << demo_script::At(630, 300) << "; sleep 1; shot game-Balloon\n"
-            << "if ! " << Waiting("win", damaged_ ? 30 : 300) << "; then\n"
+            << "if ! " << Waiting("win", damaged_ ? 15 : 300) << "; then\n"
             << LeaveGame(game) << "fi\n";
       } else {
         PlayALittle(game, game != kGameDrive, "free", "hub");
@@ -215,7 +239,7 @@ TourRun TakeTheTour(const fs::path& dir, const fs::path& data, const std::set<st
         << " w=$(sed -n 's/.*Width: *//p' '" << d << "/info'); h=$(sed -n 's/.*Height: *//p' '" << d << "/info');"
         << " import -window root -depth 8 -crop ${w}x${h}+$x+$y '" << d << "/'$f.ppm;"
         << " kill -0 $p 2>/dev/null || echo \"gone at $1\" >>'" << d << "/steps'; }\n"
-        << "before_wait=locate after_wait=shot tries=" << (damaged ? 10 : 150) << "; wait_tries=$tries\n"
+        << "before_wait=locate after_wait=shot tries=" << (damaged ? 8 : 150) << "; wait_tries=$tries\n"
         << tour.out.str()
         // The credits end the program by themselves.
         << "for i in $(seq 300); do kill -0 $p 2>/dev/null || break; sleep 0.1; done\n"
@@ -315,12 +339,7 @@ TEST(PlaycourtTour, EveryScreenAndGameInARealWindowToTheCredits) {
   EXPECT_EQ(pages, 1) << log;
 }
 
-// Off for now: on the damaged tree the run loses its way after the main menu
-// (the level pop-up never comes, the program is still on the login when the
-// script ends it), and why is not yet understood. The headless tour with a
-// quarter of the files gone covers the screens meanwhile. Run it by hand
-// with --gtest_also_run_disabled_tests.
-TEST(PlaycourtTour, DISABLED_AThirdOfTheTreeGoneAndSomeFilesCutShortNothingCrashes) {
+TEST(PlaycourtTour, AThirdOfTheTreeGoneAndSomeFilesCutShortNothingCrashes) {
   std::string missing;
   if (MissingTools(&missing)) GTEST_SKIP() << "no " << missing;
   const fs::path dir = screenshot::FreshRunFolder("playcourt_tour_damaged");
@@ -338,6 +357,8 @@ TEST(PlaycourtTour, DISABLED_AThirdOfTheTreeGoneAndSomeFilesCutShortNothingCrash
   const std::string log = "screenshots in " + (dir / "tour_shots").string() + "; steps:\n" + run.steps +
                           "log: " + run.log;
   EXPECT_EQ(run.steps.find("gone at"), std::string::npos) << log;
+  // Only a tour that kept its way reaches the credits, which end the program.
+  EXPECT_EQ(run.steps.find("still running"), std::string::npos) << log;
   EXPECT_EQ(run.exitCode, 0) << log;
   EXPECT_FALSE(run.sanitizerReport) << log;
 }
