@@ -4,11 +4,17 @@
 // finds its window (which changes size with the display mode).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "game/shell/screenshot.h"
+#include "tools/wtbuild/demo.h"
 #include "tools/wtbuild/frontend_manifest.h"
+#include "tools/wtbuild/hud3d.h"
 #include "tools/wtbuild/paint.h"
 
 namespace playcourt3d {
@@ -66,6 +72,82 @@ inline std::string ScriptEnd(const std::filesystem::path& dir, const std::string
   return "kill $p 2>/dev/null; sleep 0.3; kill -9 $p 2>/dev/null\n"
          "for f in " + shots + "; do convert '" + d + "/'$f.ppm '" + d + "/'$f.png 2>/dev/null; done\n"
          "exit 0\n";
+}
+
+// What a run into a game and home again left: the game's screenshot for the
+// game's own checks, and a log for failure messages.
+struct GameRun {
+  WindowShot game;
+  std::string log;
+  bool ok = false;
+};
+
+// The run both 3D games' window tests make: a new player "Kim" signs in,
+// opens free play and the game's hub button; `toHelp` goes on to the game's
+// first-play help page (its pop-ups), `toGame` from that page into play.
+// Screenshots of the help page, the game and the hub it returns to through
+// the HUD's Home; the HUD and the hub are checked here.
+inline GameRun IntoTheGameAndHome(const char* name, const char* hubButton, const std::string& toHelp,
+                                  const std::string& toGame) {
+  GameRun run;
+  const std::filesystem::path dir = screenshot::FreshRunFolder(name);
+  const std::filesystem::path data = dir / "demo";
+  if (!wtbuild::BuildDemo(data)) {
+    ADD_FAILURE() << "the demo tree was not written";
+    return run;
+  }
+  // Without the opening movies the login comes up at once.
+  std::filesystem::remove_all(data / "movies");
+
+  const std::string d = dir.string();
+  const std::string script = d + "/run.sh";
+  const wtbuild::Box home = wtbuild::hud3d::kHome;
+  {
+    std::ofstream out(script);
+    const std::string shot = "import -window root -depth 8 '" + d + "/";
+    out << ScriptStart(dir, data, PLAYCOURT_PATH) << "sleep 2\n"
+        << "xdotool type --delay 80 Kim; sleep 0.3; xdotool key Return; sleep 1.5\n"
+        << "xdotool mousemove " << Centre("mainfree") << " click 1; sleep 1.5\n"
+        << "xdotool mousemove " << Centre(hubButton) << " click 1; sleep 2.5\n"
+        << toHelp
+        // The first game opens on its help page, in the game's display.
+        << "where info3d 640; sleep 3; " << shot << "help.ppm'\n"
+        << toGame << shot << "game.ppm'\n"
+        << "xdotool mousemove " << At(home.CentreX(), home.CentreY()) << " click 1\n"
+        << "where infohub 800; sleep 2; xdotool mousemove " << At(790, 10) << "; sleep 0.5\n"
+        << shot << "hub.ppm'\n"
+        << ScriptEnd(dir, "help game hub");
+  }
+  if (std::system(("timeout 150 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + script + "'").c_str()) != 0) {
+    ADD_FAILURE() << "the run did not end well";
+    return run;
+  }
+  run.log = "screenshots in " + d + "; log: " + screenshot::ReadAll(d + "/log");
+
+  // The game's HUD below the 3D view.
+  const std::string info3d = screenshot::ReadAll(d + "/info3d");
+  EXPECT_NE(info3d.find("Width: 640"), std::string::npos) << info3d << run.log;
+  if (!run.game.Read(d + "/game.ppm", info3d)) {
+    ADD_FAILURE() << run.log;
+    return run;
+  }
+  EXPECT_TRUE(run.game.Is(home.CentreX() - 20, home.CentreY(), wtbuild::Rgba{248, 216, 96, 255})) << run.log;
+  EXPECT_TRUE(run.game.Is(4, 470, wtbuild::hud3d::kPanelColour, 16)) << run.log;
+  const wtbuild::Box bar = wtbuild::hud3d::kHealthBar;
+  EXPECT_TRUE(run.game.Is(bar.x + 4, bar.CentreY(), wtbuild::hud3d::kBarColours[0], 16)) << run.log;
+
+  // Home: back on the hub, in the 800 x 600 display.
+  const std::string infoHub = screenshot::ReadAll(d + "/infohub");
+  EXPECT_NE(infoHub.find("Width: 800"), std::string::npos) << infoHub << run.log;
+  WindowShot hub;
+  EXPECT_TRUE(hub.Read(d + "/hub.ppm", infoHub)) << run.log;
+  const wtbuild::FrontEntry* background = wtbuild::ScreenBackground("hub");
+  EXPECT_NE(background, nullptr);
+  if (background) {
+    EXPECT_TRUE(hub.Is(background->sample.x, background->sample.y, background->colour)) << run.log;
+  }
+  run.ok = true;
+  return run;
 }
 
 }  // namespace playcourt3d

@@ -23,6 +23,7 @@
 #include "core/random.h"
 #include "game/games2d/balloon/balloon_screen.h"
 #include "game/games2d/game_art.h"
+#include "game/games2d/tile_game_fixture.h"
 #include "game/games2d/level_object.h"
 #include "game/harness/harness.h"
 #include "game/shell/wendel_app.h"
@@ -87,22 +88,10 @@ inline harness::Options Demo() {
 
 using balloon_scripts::ReplayKey;
 
-class BalloonTest : public ::testing::Test {
+class BalloonTest : public tile_game_fixture::TileGameTest<BalloonScreen, 2> {
  protected:
-  explicit BalloonTest(harness::Options options = {}) : h(options) {
+  explicit BalloonTest(harness::Options options = {}) : TileGameTest(options, SharedData()) {
     g_balloon_hero_facing = 0;
-    if (!options.demo) game_art::LinkInto(SharedData(), h.Root());
-  }
-  // A play still running ends through its Home button, so the game
-  // thread's stack unwinds before the harness goes.
-  ~BalloonTest() override {
-    if (playing && !unloaded && s && s->homeButton) {
-      const Rect r = s->homeButton->GetScreenRect();
-      h.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-      h.StepUntil([this] { return unloaded; }, 200);
-    }
-    stop = true;
-    h.Step(2);
   }
 
   void Write(const BalloonLevel& level) { ASSERT_TRUE(wtbuild::WriteBalloonLevel(h.Root(), level)); }
@@ -110,55 +99,7 @@ class BalloonTest : public ::testing::Test {
   // The screen loaded with `level` (written as level 1) and parked.
   void Park(const BalloonLevel& level) {
     Write(level);
-    ASSERT_TRUE(h.Start([this] {
-      BalloonScreen screen;
-      screen.level = 1;
-      screen.Load();
-      if (GraphicsManager* gm = GetGraphicsManager()) gm->SelectLayer(screen.layerId);
-      s = &screen;
-      while (!stop) harness::WaitUpdates(1);
-      screen.Unload();
-      s = nullptr;
-    }));
-    ASSERT_TRUE(h.StepUntil([this] { return s != nullptr; }, 10));
-  }
-
-  // The hub's protocol with `level` written as level 1 (or the demo's own
-  // level when the harness has the demo tree).
-  // helpWord is the player's Balloon completion word (0: never played, so
-  // the help page comes first).
-  void Play(int levelNumber, bool retry = false, int32_t startDelayUs = 2000000, int32_t helpWord = 1) {
-    playing = true;
-    ASSERT_TRUE(h.Start([this, levelNumber, retry, startDelayUs, helpWord] {
-      if (WendelApp* app = GetApp()) {
-        app->saveData.SetPlayerName("Tester");
-        app->saveData.completion[2] = helpWord;
-      }
-      BalloonScreen screen;
-      screen.level = levelNumber;
-      screen.isRetry = retry;
-      screen.Load();
-      screen.startDelayUs = startDelayUs;
-      s = &screen;
-      result = screen.Run();
-      points = screen.GetPoints();
-      screen.Unload();
-      unloaded = true;
-      s = nullptr;
-      while (!stop) harness::WaitUpdates(1);
-    }));
-  }
-
-  // One update of the game done by the test, after one engine update.
-  void Tick() {
-    h.Step(1);
-    ASSERT_NE(s, nullptr);
-    s->Update();
-  }
-
-  // Steps until the screen's first update has run (its clock started).
-  bool WaitFirstUpdate(int maxUpdates = 200) {
-    return h.StepUntil([this] { return s && !s->firstUpdate; }, maxUpdates);
+    ParkScreen(1);
   }
 
   // Runs from the first update until the screen has been unloaded or
@@ -173,39 +114,12 @@ class BalloonTest : public ::testing::Test {
   }
 
   TileLayer* Layer() const { return s->HeroLayer(); }
-  TileObject& Hero() const { return *s->hero; }
   // The first sprite of the hero's layer with that type and position.
   template <class T = TileObject>
   T* Find(int32_t type, int nth = 0) const {
-    TileLayer* layer = Layer();
-    for (int i = 0; layer && i < layer->GetSpriteCount(); ++i) {
-      TileObject* o = layer->GetSprite(i);
-      if (o->type == type && nth-- == 0) return dynamic_cast<T*>(o);
-    }
-    return nullptr;
+    return FindIn<T>(Layer(), type, nth);
   }
-  int Count(int32_t type) const {
-    int n = 0;
-    TileLayer* layer = Layer();
-    for (int i = 0; layer && i < layer->GetSpriteCount(); ++i) n += layer->GetSprite(i)->type == type;
-    return n;
-  }
-  // Plays of a sound, by its file name in lower case ("ball_wendel_swing").
-  int PlaysOf(const std::string& stem) const {
-    int n = 0;
-    for (const harness::SoundCall& c : h.SoundCalls()) {
-      if (c.kind == harness::SoundCall::Kind::Play && c.name.find(stem) != std::string::npos) ++n;
-    }
-    return n;
-  }
-
-  harness::Harness h;
-  BalloonScreen* s = nullptr;
-  bool stop = false;
-  int result = 0;
-  int points = 0;
-  bool unloaded = false;
-  bool playing = false;
+  int Count(int32_t type) const { return CountIn(Layer(), type); }
 };
 
 }  // namespace balloon_fixture

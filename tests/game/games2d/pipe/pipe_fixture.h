@@ -20,6 +20,7 @@
 
 #include "core/random.h"
 #include "game/games2d/game_art.h"
+#include "game/games2d/tile_game_fixture.h"
 #include "game/games2d/level_object.h"
 #include "game/games2d/pipe/pipe_screen.h"
 #include "game/harness/harness.h"
@@ -130,21 +131,11 @@ class RandCounter {
   uint32_t seed_ = 1;
 };
 
-class PipeTest : public ::testing::Test {
+class PipeTest : public tile_game_fixture::TileGameTest<PipeScreen, 1> {
  protected:
-  explicit PipeTest(harness::Options options = {}) : h(options) {
+  explicit PipeTest(harness::Options options = {}) : TileGameTest(options, SharedData()) {
     g_pipe_jump_kind = -1;
     g_pipe_hint_timer = 0;
-    if (!options.demo) game_art::LinkInto(SharedData(), h.Root());
-  }
-  ~PipeTest() override {
-    if (playing && !unloaded && s && s->homeButton) {
-      const Rect r = s->homeButton->GetScreenRect();
-      h.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-      h.StepUntil([this] { return unloaded; }, 300);
-    }
-    stop = true;
-    h.Step(2);
   }
 
   void Write(const PipeLevel& level) { ASSERT_TRUE(wtbuild::WritePipeLevel(h.Root(), level)); }
@@ -153,53 +144,11 @@ class PipeTest : public ::testing::Test {
     PipeLevel copy = level;
     copy.number = number;
     Write(copy);
-    ASSERT_TRUE(h.Start([this, number] {
-      PipeScreen screen;
-      screen.level = number;
-      screen.Load();
-      if (GraphicsManager* gm = GetGraphicsManager()) gm->SelectLayer(screen.layerId);
-      s = &screen;
-      while (!stop) harness::WaitUpdates(1);
-      screen.Unload();
-      s = nullptr;
-      unloaded = true;
-    }));
-    ASSERT_TRUE(h.StepUntil([this] { return s != nullptr; }, 10));
+    ParkScreen(number);
   }
 
-  // The hub's protocol. helpWord is the player's Pipe completion word (0:
-  // never played, so the help page comes first); `setup` runs after Load.
-  void Play(int levelNumber, bool retry = false, int32_t startDelayUs = 2000000, int32_t helpWord = 1,
-            std::function<void(PipeScreen&)> setup = nullptr) {
-    playing = true;
-    ASSERT_TRUE(h.Start([this, levelNumber, retry, startDelayUs, helpWord, setup] {
-      if (WendelApp* app = GetApp()) {
-        app->saveData.SetPlayerName("Tester");
-        app->saveData.completion[1] = helpWord;
-      }
-      PipeScreen screen;
-      screen.level = levelNumber;
-      screen.isRetry = retry;
-      screen.Load();
-      if (setup) setup(screen);
-      screen.startDelayUs = startDelayUs;
-      s = &screen;
-      result = screen.Run();
-      points = screen.GetPoints();
-      finalHealth = screen.health;
-      screen.Unload();
-      unloaded = true;
-      s = nullptr;
-      while (!stop) harness::WaitUpdates(1);
-    }));
-  }
+  void Ended(PipeScreen& screen) override { finalHealth = screen.health; }
 
-  // One engine update, then one game update made by the test.
-  void Tick() {
-    h.Step(1);
-    ASSERT_NE(s, nullptr);
-    s->Update();
-  }
   // One engine update, then one hero update.
   void HeroTick() {
     h.Step(1);
@@ -208,30 +157,11 @@ class PipeTest : public ::testing::Test {
   }
 
   TileLayer* Layer(int slot = 0) const { return s->LayerAt(slot); }
-  TileObject& Hero() const { return *s->hero; }
   template <class T = LevelItem>
   T* Find(int32_t type, int slot = 0, int nth = 0) const {
-    TileLayer* layer = Layer(slot);
-    for (int i = 0; layer && i < layer->GetSpriteCount(); ++i) {
-      TileObject* o = layer->GetSprite(i);
-      if (o->type == type && nth-- == 0) return dynamic_cast<T*>(o);
-    }
-    return nullptr;
+    return FindIn<T>(Layer(slot), type, nth);
   }
-  int Count(int32_t type, int slot = 0) const {
-    int n = 0;
-    TileLayer* layer = Layer(slot);
-    for (int i = 0; layer && i < layer->GetSpriteCount(); ++i) n += layer->GetSprite(i)->type == type;
-    return n;
-  }
-  // Plays of a sound whose lower-case file name contains stem.
-  int PlaysOf(const std::string& stem) const {
-    int n = 0;
-    for (const harness::SoundCall& c : h.SoundCalls()) {
-      if (c.kind == harness::SoundCall::Kind::Play && c.name.find(stem) != std::string::npos) ++n;
-    }
-    return n;
-  }
+  int Count(int32_t type, int slot = 0) const { return CountIn(Layer(slot), type); }
   // The hero still at (x, y) in a state.
   void Place(float x, float y, int state = PipeScreen::kStanding) {
     Hero().SetPosition(x, y);
@@ -241,14 +171,7 @@ class PipeTest : public ::testing::Test {
     s->stateTimer = 1000;
   }
 
-  harness::Harness h;
-  PipeScreen* s = nullptr;
-  bool stop = false;
-  int result = 0;
-  int points = 0;
   float finalHealth = 0.0f;
-  bool unloaded = false;
-  bool playing = false;
 };
 
 }  // namespace pipe_fixture

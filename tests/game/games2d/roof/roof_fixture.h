@@ -24,6 +24,7 @@
 
 #include "core/random.h"
 #include "game/games2d/game_art.h"
+#include "game/games2d/tile_game_fixture.h"
 #include "game/games2d/level_object.h"
 #include "game/games2d/roof/roof_screen.h"
 #include "game/harness/harness.h"
@@ -101,22 +102,10 @@ inline harness::Options Demo() {
 
 using roof_scripts::ReplayKey;
 
-class RoofTest : public ::testing::Test {
+class RoofTest : public tile_game_fixture::TileGameTest<RoofScreen, 3> {
  protected:
-  explicit RoofTest(harness::Options options = {}) : h(options) {
+  explicit RoofTest(harness::Options options = {}) : TileGameTest(options, SharedData()) {
     g_roof_carry_over = RoofCarryOver{};
-    if (!options.demo) game_art::LinkInto(SharedData(), h.Root());
-  }
-  // A play still running ends through its Home button, so the game
-  // thread's stack unwinds before the harness goes.
-  ~RoofTest() override {
-    if (playing && !unloaded && s && s->homeButton) {
-      const Rect r = s->homeButton->GetScreenRect();
-      h.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-      h.StepUntil([this] { return unloaded; }, 200);
-    }
-    stop = true;
-    h.Step(2);
   }
 
   void Write(const RoofLevel& level) { ASSERT_TRUE(wtbuild::WriteRoofLevel(h.Root(), level)); }
@@ -128,59 +117,12 @@ class RoofTest : public ::testing::Test {
     if (screenLevel >= 1 && screenLevel <= 3) level.number = screenLevel;
     ASSERT_TRUE(wtbuild::WriteRoofTileSet(h.Root()));
     Write(level);
-    ASSERT_TRUE(h.Start([this, screenLevel] {
-      RoofScreen screen;
-      screen.level = screenLevel;
-      screen.Load();
-      if (GraphicsManager* gm = GetGraphicsManager()) gm->SelectLayer(screen.layerId);
-      s = &screen;
-      while (!stop) harness::WaitUpdates(1);
-      screen.Unload();
-      s = nullptr;
-    }));
-    ASSERT_TRUE(h.StepUntil([this] { return s != nullptr; }, 10));
+    ParkScreen(screenLevel);
   }
 
-  // The hub's protocol with level `levelNumber` as written (or the demo's
-  // own level when the harness has the demo tree). helpWord is the
-  // player's Roof completion word (0: never played, so the help page comes
-  // first). `afterLoad` runs on the loaded screen before the start delay.
-  void Play(int levelNumber, bool retry = false, int32_t startDelayUs = 2000000, int32_t helpWord = 1,
-            std::function<void(RoofScreen&)> afterLoad = {}) {
-    playing = true;
-    ASSERT_TRUE(h.Start([this, levelNumber, retry, startDelayUs, helpWord, afterLoad] {
-      if (WendelApp* app = GetApp()) {
-        app->saveData.SetPlayerName("Tester");
-        app->saveData.completion[3] = helpWord;
-      }
-      RoofScreen screen;
-      screen.level = levelNumber;
-      screen.isRetry = retry;
-      screen.Load();
-      if (afterLoad) afterLoad(screen);
-      screen.startDelayUs = startDelayUs;
-      s = &screen;
-      result = screen.Run();
-      points = screen.GetPoints();
-      healthAtEnd = screen.health;
-      partsAtEnd = screen.partsMask;
-      screen.Unload();
-      unloaded = true;
-      s = nullptr;
-      while (!stop) harness::WaitUpdates(1);
-    }));
-  }
-
-  // One update of the game done by the test, after one engine update.
-  void Tick() {
-    h.Step(1);
-    ASSERT_NE(s, nullptr);
-    s->Update();
-  }
-
-  // Steps until the screen's first update has run (its clock started).
-  bool WaitFirstUpdate(int maxUpdates = 200) {
-    return h.StepUntil([this] { return s && !s->firstUpdate; }, maxUpdates);
+  void Ended(RoofScreen& screen) override {
+    healthAtEnd = screen.health;
+    partsAtEnd = screen.partsMask;
   }
 
   void Send(char what) { roof_scripts::Send(h, what); }
@@ -200,32 +142,13 @@ class RoofTest : public ::testing::Test {
   }
 
   TileLayer* Layer() const { return s->HeroLayer(); }
-  TileObject& Hero() const { return *s->hero; }
   TileLayer* Slot(int slot) const { return s->LayerAt(slot); }
   // The nth sprite of that type in the view slot.
   template <class T = LevelItem>
   T* Find(int slot, int32_t type, int nth = 0) const {
-    TileLayer* layer = Slot(slot);
-    for (int i = 0; layer && i < layer->GetSpriteCount(); ++i) {
-      TileObject* o = layer->GetSprite(i);
-      if (o->type == type && nth-- == 0) return dynamic_cast<T*>(o);
-    }
-    return nullptr;
+    return FindIn<T>(Slot(slot), type, nth);
   }
-  int Count(int slot, int32_t type) const {
-    int n = 0;
-    TileLayer* layer = Slot(slot);
-    for (int i = 0; layer && i < layer->GetSpriteCount(); ++i) n += layer->GetSprite(i)->type == type;
-    return n;
-  }
-  // Plays of a sound, by its file name in lower case ("roof_wen_skate").
-  int PlaysOf(const std::string& stem) const {
-    int n = 0;
-    for (const harness::SoundCall& c : h.SoundCalls()) {
-      if (c.kind == harness::SoundCall::Kind::Play && c.name.find(stem) != std::string::npos) ++n;
-    }
-    return n;
-  }
+  int Count(int slot, int32_t type) const { return CountIn(Slot(slot), type); }
   const Animation* Pose(int pose, int facing) const { return s->heroAnimations[facing * 30 + pose].Get(); }
   bool ShowsPose(int pose) const { return Hero().animation.Get() == Pose(pose, s->facing); }
   // Hero position and velocity in one go.
@@ -234,15 +157,8 @@ class RoofTest : public ::testing::Test {
     Hero().SetVelocity(vx, vy);
   }
 
-  harness::Harness h;
-  RoofScreen* s = nullptr;
-  bool stop = false;
-  int result = 0;
-  int points = 0;
   float healthAtEnd = 0.0f;
   int32_t partsAtEnd = 0;
-  bool unloaded = false;
-  bool playing = false;
 };
 
 }  // namespace roof_fixture
