@@ -163,9 +163,12 @@ class Soak {
       const std::string name = sound->NameOf(id);
       // A game's music theme is the shell's to change: it plays on until
       // the next screen chooses its own. The shell's own prompts ("Gen")
-      // may first load while a game runs.
+      // may first load while a game runs, and so may the help page's lines:
+      // the speech service loads the line of the page's play button again
+      // after the page has gone, and it plays on into the next screen.
       const std::string lower = Lower(name);
-      const bool shared = lower.rfind("sounds\\music\\", 0) == 0 || lower.rfind("sounds\\gen\\", 0) == 0;
+      const bool shared = lower.rfind("sounds\\music\\", 0) == 0 || lower.rfind("sounds\\gen\\", 0) == 0 ||
+                          lower.rfind("sounds\\help\\", 0) == 0;
       if (gameSounds_.count(name) && !shared) {
         Fail("after " + std::string(GameName(game)) + "'s Unload a voice still plays its sound " + name);
       } else {
