@@ -195,7 +195,8 @@ LoggingMilesSoundDriver::~LoggingMilesSoundDriver() {
 }
 
 std::string LoggingMilesSoundDriver::NameOf(int id) const {
-  return id >= 0 && static_cast<size_t>(id) < names_.size() ? names_[static_cast<size_t>(id)] : std::string();
+  const auto it = names_.find(id);
+  return it != names_.end() ? it->second : std::string();
 }
 
 bool LoggingMilesSoundDriver::LoadSound(int id, File* source, bool loop, int priority, int volume, int pan) {
@@ -208,10 +209,7 @@ bool LoggingMilesSoundDriver::LoadSound(int id, File* source, bool loop, int pri
     std::replace(name.begin(), name.end(), '/', '\\');
     name = Lower(name);
   }
-  if (id >= 0) {
-    if (names_.size() <= static_cast<size_t>(id)) names_.resize(static_cast<size_t>(id) + 1);
-    names_[static_cast<size_t>(id)] = name;
-  }
+  if (ok && id >= 0) names_[id] = name;
   harness_->Record({SoundCall::Kind::Load, name, priority, volume, pan, ok, 0});
   return ok;
 }
@@ -219,6 +217,7 @@ bool LoggingMilesSoundDriver::LoadSound(int id, File* source, bool loop, int pri
 void LoggingMilesSoundDriver::UnloadSound(int id) {
   harness_->Record({SoundCall::Kind::Unload, NameOf(id), 0, 0, 0, true, 0});
   MilesSoundDriver::UnloadSound(id);
+  names_.erase(id);
 }
 
 bool LoggingMilesSoundDriver::PlaySound(int id, int priority, int volume, int pan) {

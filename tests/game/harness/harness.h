@@ -61,6 +61,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -143,12 +144,15 @@ class LoggingMilesSoundDriver : public MilesSoundDriver {
   bool StopVoice(int voice) override;
   bool StopStream() override;
 
-  // The file a driver id was loaded from ("" when unknown).
+  // The file a loaded driver id was loaded from ("" when unknown).
   std::string NameOf(int id) const;
 
  private:
   Harness* harness_;
-  std::vector<std::string> names_;  // by driver id
+  // By driver id, while the sound is loaded: the driver hands out a new id
+  // for every load, so names kept after the unload would grow for as long
+  // as the program runs.
+  std::map<int, std::string> names_;
 };
 
 class Harness {

@@ -25,6 +25,7 @@
 #include "graphics/ui/graphics_manager.h"
 #include "graphics/video/dirty_rects.h"
 #include "platform/clipboard/memory_clipboard.h"
+#include "platform/display/memory_surface.h"
 #include "platform/window/window.h"
 #include "tools/wtbuild/frontend_manifest.h"
 
@@ -162,9 +163,12 @@ class Soak {
       const std::string name = sound->NameOf(id);
       // A game's music theme is the shell's to change: it plays on until
       // the next screen chooses its own. The shell's own prompts ("Gen")
-      // may first load while a game runs.
+      // may first load while a game runs, and so may the help page's lines:
+      // the speech service loads the line of the page's play button again
+      // after the page has gone, and it plays on into the next screen.
       const std::string lower = Lower(name);
-      const bool shared = lower.rfind("sounds\\music\\", 0) == 0 || lower.rfind("sounds\\gen\\", 0) == 0;
+      const bool shared = lower.rfind("sounds\\music\\", 0) == 0 || lower.rfind("sounds\\gen\\", 0) == 0 ||
+                          lower.rfind("sounds\\help\\", 0) == 0;
       if (gameSounds_.count(name) && !shared) {
         Fail("after " + std::string(GameName(game)) + "'s Unload a voice still plays its sound " + name);
       } else {
@@ -562,11 +566,7 @@ class Soak {
     if (layer != lastLayer_) {
       ++report_.layerEntries[layer];
       if (layer == layers::kMainMenu) {
-        // The animation cache keeps every animation it has loaded for the
-        // rest of the run, so the heap is measured without it: what the
-        // screens hold stays, the rest is what the game failed to give back.
-        h_->App().GetResourceCache().Clear();
-        report_.menuHeaps.push_back(counting_heap::Live());
+        report_.menuHeaps.push_back(MenuHeap(*h_));
         const int open = OpenFiles();
         report_.openFilesMost = std::max(report_.openFilesMost, open);
         CheckSaveFiles();
@@ -606,6 +606,7 @@ class Soak {
 
     for (const std::string& call : h_->Printer().log.calls) report_.prints += call == "enddoc";
     h_->Printer().log = {};
+    h_->Window().waits.clear();
     h_->Window().defaultProcessed.clear();
     h_->Window().boxes.clear();
     h_->Display().messages.clear();
@@ -704,6 +705,28 @@ std::string Mib(std::size_t bytes) {
 }
 
 }  // namespace
+
+// What the program keeps for the rest of its run by design, one of each
+// whatever the player does, is left out: what the screens hold stays, the
+// rest is what the game failed to give back.
+// - The animation cache keeps every animation it has loaded.
+// - Nothing unloads the loading screen: its layer keeps the last game's
+//   loading picture until the next game's loading replaces it. The layer is
+//   never shown at the menu, so it goes here.
+// - Leaving 3D keeps the depth-buffer request, so once a 3D game has run the
+//   2D mode has a depth buffer of its own size. The bytes of one depth
+//   buffer are not counted (a second one would be a leak).
+std::size_t MenuHeap(harness::Harness& h) {
+  if (GraphicsManager* gm = h.App().GetGraphicsManagerObject()) gm->DeleteLayer(layers::kLoading);
+  h.App().GetResourceCache().Clear();
+  std::size_t live = counting_heap::Live();
+  const std::vector<platform::MemorySurface*> depth = h.Display().Surfaces(platform::SurfaceKind::kZBuffer);
+  if (!depth.empty()) {
+    const platform::MemorySurface& d = *depth.back();
+    live -= std::min(live, static_cast<std::size_t>(d.Pitch()) * static_cast<std::size_t>(d.Height()));
+  }
+  return live;
+}
 
 bool AllowedWrite(const std::string& asked) {
   std::string p = asked;

@@ -41,6 +41,10 @@
 #include <string>
 #include <vector>
 
+namespace harness {
+class Harness;
+}
+
 namespace soak {
 
 struct Options {
@@ -58,7 +62,7 @@ struct Report {
   // Bytes of the C++ heap (the counting allocator's live total).
   std::size_t heapAtStart = 0;
   std::size_t peakHeap = 0;
-  // After each return to the main menu, with the animation cache emptied.
+  // After each return to the main menu, as MenuHeap measures it.
   std::vector<std::size_t> menuHeaps;
   // The last return to the menu no more than 1 MiB above the first (true
   // with fewer than two returns).
@@ -87,6 +91,11 @@ Report Run(const Options& options);
 // The files the game may open for writing, as it names them: the temporary
 // files of "scores.dat" and of a valid player's profile in "Data".
 bool AllowedWrite(const std::string& path);
+// The live heap as the soak measures it at the main menu: without what the
+// program keeps for the rest of its run by design, one of each (the
+// animation cache, the last loading picture, the 2D mode's depth buffer).
+// It empties the cache and deletes the loading screen's layer.
+std::size_t MenuHeap(harness::Harness& h);
 // The figures of a report as lines of text.
 std::string Describe(const Report& report);
 
