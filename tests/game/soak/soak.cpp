@@ -246,10 +246,10 @@ class Soak {
     }
   }
 
-  // A manifest button, where the current layer shows a usable one.
+  // A manifest button, where the current layer shows it.
   bool ClickNamed(const char* name) {
     const wtbuild::FrontPoint p = wtbuild::ButtonCentre(name);
-    if (!UsableButtonAt(*h_, p.x, p.y)) return false;
+    if (!ShowsFrontButton(*h_, name)) return false;
     ClickAt(p.x, p.y);
     return true;
   }

@@ -3,6 +3,7 @@
 #include "game/harness/harness.h"
 #include "graphics/ui/button.h"
 #include "graphics/ui/graphics_manager.h"
+#include "tools/wtbuild/frontend_manifest.h"
 
 namespace soak {
 
@@ -35,6 +36,17 @@ bool UsableButtonAt(harness::Harness& h, int x, int y) {
   for (const GraphicObject* b : UsableButtons(h)) {
     const Rect& r = b->GetScreenRect();
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+  }
+  return false;
+}
+
+bool ShowsFrontButton(harness::Harness& h, std::string_view name) {
+  const wtbuild::FrontEntry* e = wtbuild::FindFrontButton(name);
+  if (!e) return false;
+  const wtbuild::Box& box = e->box;
+  for (const GraphicObject* b : UsableButtons(h)) {
+    const Rect& r = b->GetScreenRect();
+    if (r.left == box.x && r.top == box.y && r.right == box.Right() && r.bottom == box.Bottom()) return true;
   }
   return false;
 }

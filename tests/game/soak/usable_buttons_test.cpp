@@ -1,0 +1,63 @@
+// How the soak knows the front end's buttons on a layer: by the place the
+// manifest gives them, not by any button that covers their centre.
+#include "game/soak/usable_buttons.h"
+
+#include <gtest/gtest.h>
+
+#include "game/games2d/pipe/pipe_screen.h"
+#include "game/harness/harness.h"
+#include "game/shell/frontend/free_play_hub_screen.h"
+#include "game/shell/wendel_app.h"
+#include "graphics/ui/graphics_manager.h"
+#include "tools/wtbuild/frontend_manifest.h"
+
+namespace {
+
+// The hub's Home sits bottom left; in Pipe that corner holds the plunger
+// icon (a picture on a button widget) while the game's own Home is at the
+// top. Taking the icon for Home kept the soak clicking it for ever.
+TEST(UsableButtons, AFrontButtonIsKnownByItsPlaceNotByAWidgetOnItsCentre) {
+  harness::Options o;
+  o.demo = true;
+  harness::Harness h(o);
+  int shown = 0;
+  int next = 0;
+  ASSERT_TRUE(h.Start([&] {
+    auto park = [&](Screen& screen, int step) {
+      screen.Load();
+      if (GraphicsManager* gm = GetGraphicsManager()) gm->SelectLayer(screen.layerId);
+      shown = step;
+      while (next < step) harness::WaitUpdates(1);
+      screen.Unload();
+    };
+    GetApp()->saveData.SetPlayerName("Kim");
+    {
+      FreePlayHubScreen hub;
+      park(hub, 1);
+    }
+    PipeScreen pipe;
+    pipe.level = 1;
+    park(pipe, 2);
+  }));
+  const wtbuild::FrontPoint home = wtbuild::ButtonCentre("hubhome");
+  ASSERT_TRUE(home.Valid());
+
+  ASSERT_TRUE(h.StepUntil([&] { return shown == 1; }, 300));
+  h.Step(2);
+  EXPECT_TRUE(soak::ShowsFrontButton(h, "hubhome"));
+  EXPECT_TRUE(soak::UsableButtonAt(h, home.x, home.y));
+  EXPECT_FALSE(soak::ShowsFrontButton(h, "no such button"));
+
+  next = 1;
+  ASSERT_TRUE(h.StepUntil([&] { return shown == 2; }, 300));
+  h.Step(2);
+  EXPECT_EQ(h.CurrentLayer(), layers::kPipe);
+  EXPECT_TRUE(soak::UsableButtonAt(h, home.x, home.y));
+  EXPECT_FALSE(soak::ShowsFrontButton(h, "hubhome"));
+
+  next = 2;
+  h.Step(3);
+  EXPECT_TRUE(h.BodyDone());
+}
+
+}  // namespace
