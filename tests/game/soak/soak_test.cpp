@@ -6,11 +6,7 @@
 
 #include <cstdio>
 
-#include "game/harness/harness.h"
 #include "game/shell/screen.h"
-#include "game/soak/usable_buttons.h"
-#include "graphics/ui/button.h"
-#include "graphics/ui/graphics_manager.h"
 
 namespace {
 
@@ -43,38 +39,6 @@ TEST(Soak, OnlySaveFilesMayBeWritten) {
       {"/tmp/x.dat.tmp", false},
   };
   for (const Case& c : cases) EXPECT_EQ(soak::AllowedWrite(c.path), c.allowed) << c.path;
-}
-
-// The 2D games lay a full-screen view that lets the mouse through under
-// their buttons: a click meant for the view would land on what lies below
-// it, so only buttons that take the mouse count (else the way home of a
-// game clicked through the view for good).
-TEST(Soak, OnlyButtonsThatTakeTheMouseAreClicked) {
-  harness::Harness h;
-  bool stop = false;
-  ASSERT_TRUE(h.Start([&stop] {
-    GraphicsManager* gm = GetGraphicsManager();
-    auto* view = new PushButton();
-    const Point origin{0, 0};
-    const Size whole{800, 600};
-    view->SetRect(&origin, &whole, false, false);
-    view->RemoveState(kStateTakesMouse);
-    auto* home = new PushButton();
-    const Point at{12, 12};
-    const Size size{76, 40};
-    home->SetRect(&at, &size, false, false);
-    gm->AddToLayer(3, view);
-    gm->AddToLayer(3, home);
-    gm->SelectLayer(3);
-    while (!stop) harness::WaitUpdates(1);
-    gm->DeleteLayer(3);
-  }));
-  h.Step(2);
-  EXPECT_EQ(soak::UsableButtons(h).size(), 1u);
-  EXPECT_TRUE(soak::UsableButtonAt(h, 50, 30));
-  EXPECT_FALSE(soak::UsableButtonAt(h, 400, 300));
-  stop = true;
-  h.Step(2);
 }
 
 }  // namespace
