@@ -20,7 +20,11 @@ std::vector<const GraphicObject*> UsableButtons(harness::Harness& h) {
     stack.pop_back();
     if (!o->IsVisible()) continue;
     for (const GraphicObject* c = o->GetFirstChild(); c; c = c->GetNext()) stack.push_back(c);
-    if ((o->GetState() & kStateDisabled) || !dynamic_cast<const Button*>(o)) continue;
+    // A button that does not take the mouse (the 2D games' full-screen
+    // tile view, the part icons) lets clicks through to what lies below.
+    if ((o->GetState() & kStateDisabled) || !(o->GetState() & kStateTakesMouse) || !dynamic_cast<const Button*>(o)) {
+      continue;
+    }
     Rect on;
     on.Intersect(o->GetScreenRect(), screen);
     if (!on.IsEmpty()) out.push_back(o);

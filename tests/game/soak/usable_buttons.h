@@ -1,5 +1,6 @@
 // The buttons of the current layer a player can click: visible with every
-// parent, not disabled, with some area on the 800 x 600 screen.
+// parent, not disabled, taking the mouse, with some area on the 800 x 600
+// screen.
 #pragma once
 
 #include <string_view>

@@ -8,6 +8,7 @@
 #include "game/harness/harness.h"
 #include "game/shell/frontend/free_play_hub_screen.h"
 #include "game/shell/wendel_app.h"
+#include "graphics/ui/button.h"
 #include "graphics/ui/graphics_manager.h"
 #include "tools/wtbuild/frontend_manifest.h"
 
@@ -52,12 +53,45 @@ TEST(UsableButtons, AFrontButtonIsKnownByItsPlaceNotByAWidgetOnItsCentre) {
   ASSERT_TRUE(h.StepUntil([&] { return shown == 2; }, 300));
   h.Step(2);
   EXPECT_EQ(h.CurrentLayer(), layers::kPipe);
-  EXPECT_TRUE(soak::UsableButtonAt(h, home.x, home.y));
+  // The icon takes no mouse, so it is no button to click either.
+  EXPECT_FALSE(soak::UsableButtonAt(h, home.x, home.y));
   EXPECT_FALSE(soak::ShowsFrontButton(h, "hubhome"));
 
   next = 2;
   h.Step(3);
   EXPECT_TRUE(h.BodyDone());
+}
+
+// The 2D games lay a full-screen view that lets the mouse through under
+// their buttons: a click meant for the view would land on what lies below
+// it, so only buttons that take the mouse count (else the way home of a
+// game clicked through the view for good).
+TEST(UsableButtons, OnlyButtonsThatTakeTheMouseCount) {
+  harness::Harness h;
+  bool stop = false;
+  ASSERT_TRUE(h.Start([&stop] {
+    GraphicsManager* gm = GetGraphicsManager();
+    auto* view = new PushButton();
+    const Point origin{0, 0};
+    const Size whole{800, 600};
+    view->SetRect(&origin, &whole, false, false);
+    view->RemoveState(kStateTakesMouse);
+    auto* home = new PushButton();
+    const Point at{12, 12};
+    const Size size{76, 40};
+    home->SetRect(&at, &size, false, false);
+    gm->AddToLayer(3, view);
+    gm->AddToLayer(3, home);
+    gm->SelectLayer(3);
+    while (!stop) harness::WaitUpdates(1);
+    gm->DeleteLayer(3);
+  }));
+  h.Step(2);
+  EXPECT_EQ(soak::UsableButtons(h).size(), 1u);
+  EXPECT_TRUE(soak::UsableButtonAt(h, 50, 30));
+  EXPECT_FALSE(soak::UsableButtonAt(h, 400, 300));
+  stop = true;
+  h.Step(2);
 }
 
 }  // namespace
