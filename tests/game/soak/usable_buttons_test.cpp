@@ -1,5 +1,6 @@
-// How the soak knows the front end's buttons on a layer: by the place the
-// manifest gives them, not by any button that covers their centre.
+// Which buttons the soak clicks: only those that take the mouse, and the
+// front end's named ones by the place the manifest gives them, not by any
+// button that covers their centre.
 #include "game/soak/usable_buttons.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +65,8 @@ TEST(UsableButtons, AFrontButtonIsKnownByItsPlaceNotByAWidgetOnItsCentre) {
 
 // The 2D games lay a full-screen view that lets the mouse through under
 // their buttons: a click meant for the view would land on what lies below
-// it, so only buttons that take the mouse count (else the way home of a
-// game clicked through the view for good).
+// it, so only buttons that take the mouse count (else most of a game's
+// random clicks went to the view and the HUD's pictures).
 TEST(UsableButtons, OnlyButtonsThatTakeTheMouseCount) {
   harness::Harness h;
   bool stop = false;
